@@ -1,0 +1,28 @@
+'use strict';
+// Loads the native module, explaining what is missing when it cannot.
+const path = require('path');
+
+function load() {
+  const file = path.join(__dirname, 'build', 'Release', 'movane.node');
+  try {
+    return require(file);
+  } catch (err) {
+    const text = String(err && err.message);
+    const lines = ['movane: the native module could not be loaded.', `  ${text}`, 'Possible solutions:'];
+    if (/libhamlib\.so/.test(text)) {
+      lines.push('- Install Hamlib 4: sudo apt-get install libhamlib4 (or libhamlib-dev to build)');
+      lines.push('- Or put libhamlib.so.4 beside movane.node');
+    } else if (err && err.code === 'MODULE_NOT_FOUND') {
+      lines.push(`- Build it: npm run build (needs libhamlib-dev, pkg-config, g++, make, python3) in ${__dirname}`);
+      lines.push('- Or reinstall the package: npm install movane');
+    } else {
+      lines.push('- Rebuild it for this Node.js: npm rebuild movane');
+      lines.push('- Check that Hamlib 4 is installed: sudo apt-get install libhamlib4');
+    }
+    const wrapped = new Error(lines.join('\n'));
+    wrapped.cause = err;
+    throw wrapped;
+  }
+}
+
+module.exports = { Movane: load().Movane };

@@ -1,0 +1,7 @@
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const { Movane } = require('./index.js');
+
+export { Movane };
+export default { Movane };

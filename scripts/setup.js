@@ -1,0 +1,92 @@
+#!/usr/bin/env node
+'use strict';
+// One step before the demo and the tests: install what is missing (Debian's
+// packages, the npm dependencies), then build the module if it is missing or
+// older than its sources.
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+
+const root = path.join(__dirname, '..');
+const forTests = process.argv.includes('--for-tests');
+
+// Debian package -> why it is needed.
+const packages = {
+  'libhamlib-dev': 'Hamlib headers and libhamlib.so.4',
+  'libhamlib-utils': 'rigctld and rigctl',
+  'pkg-config': 'finding Hamlib at build time',
+  'g++': 'compiling the module',
+  make: 'compiling the module',
+  python3: 'node-gyp',
+};
+if (forTests) packages.socat = 'the serial-line tests (a pseudo-terminal)';
+
+const DAY = 24 * 3600 * 1000;
+
+function run(cmd, args, opts = {}) {
+  const r = spawnSync(cmd, args, { stdio: 'inherit', cwd: root, ...opts });
+  if (r.status !== 0) {
+    console.error(`movane setup: "${cmd} ${args.join(' ')}" failed (exit ${r.status}).`);
+    process.exit(1);
+  }
+}
+
+function installed(pkg) {
+  const r = spawnSync('dpkg-query', ['-W', '-f=${Status}', pkg], { encoding: 'utf8' });
+  return r.status === 0 && /install ok installed/.test(r.stdout);
+}
+
+function listsFresh() {
+  const dir = '/var/lib/apt/lists';
+  let newest = 0;
+  try {
+    for (const f of fs.readdirSync(dir)) {
+      if (/_Packages(\.|$)/.test(f)) newest = Math.max(newest, fs.statSync(path.join(dir, f)).mtimeMs);
+    }
+  } catch (_) { return false; }
+  return newest > 0 && Date.now() - newest < DAY;
+}
+
+function ensurePackages() {
+  if (spawnSync('dpkg-query', ['--version']).status !== 0) {
+    console.warn('movane setup: not a Debian-based system; make sure Hamlib 4 (headers, library, rigctld) is installed.');
+    return;
+  }
+  const missing = Object.keys(packages).filter((p) => !installed(p));
+  if (missing.length === 0) return;
+  if (process.getuid && process.getuid() !== 0) {
+    console.error('movane setup: these Debian packages are missing:');
+    for (const p of missing) console.error(`  ${p}  (${packages[p]})`);
+    console.error(`Install them as root, then run this command again:\n  sudo apt-get install ${missing.join(' ')}`);
+    process.exit(1);
+  }
+  const env = { ...process.env, DEBIAN_FRONTEND: 'noninteractive' };
+  if (!listsFresh()) run('apt-get', ['update'], { env });
+  run('apt-get', ['install', '-y', '--no-install-recommends', ...missing], { env });
+}
+
+function newestSource() {
+  let newest = fs.statSync(path.join(root, 'binding.gyp')).mtimeMs;
+  for (const f of fs.readdirSync(path.join(root, 'src'))) {
+    newest = Math.max(newest, fs.statSync(path.join(root, 'src', f)).mtimeMs);
+  }
+  return newest;
+}
+
+function ensureBuild() {
+  const npm = process.env.npm_execpath
+    ? [process.execPath, [process.env.npm_execpath]]
+    : ['npm', []];
+  const deps = ['node-addon-api', ...(forTests ? ['typescript'] : [])];
+  if (deps.some((d) => !fs.existsSync(path.join(root, 'node_modules', d, 'package.json')))) {
+    // npm install also runs our own install script, which builds the module.
+    run(npm[0], [...npm[1], 'install', '--no-audit', '--no-fund']);
+  }
+  const mod = path.join(root, 'build', 'Release', 'movane.node');
+  if (!fs.existsSync(mod) || fs.statSync(mod).mtimeMs < newestSource()) {
+    run(process.execPath, [path.join(__dirname, 'build.js')]);
+  }
+}
+
+ensurePackages();
+ensureBuild();

@@ -1,0 +1,44 @@
+#include "async_worker.h"
+
+#include <mutex>
+
+const char* const kDestroyedMessage = "RIG is not initialized or has been destroyed";
+
+std::string HamlibErrorText(int code) {
+  // rigerror2 answers from a static buffer.
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  const char* text = rigerror2(code);
+  std::string message = text ? text : "";
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return message;
+}
+
+MovaneAsyncWorker::MovaneAsyncWorker(Napi::Env env, NodeMovane* owner)
+    : Napi::AsyncWorker(env),
+      owner(owner),
+      deferred(Napi::Promise::Deferred::New(env)),
+      ownerRef(Napi::Persistent(owner->Value())) {}
+
+MovaneAsyncWorker::~MovaneAsyncWorker() = default;
+
+void MovaneAsyncWorker::OnError(const Napi::Error&) {
+  Napi::Env env = Env();
+  Napi::HandleScope scope(env);
+  deferred.Reject(Napi::Error::New(env, errorMessage).Value());
+  owner->WorkerDone();
+}
+
+RIG* MovaneAsyncWorker::Handle() {
+  RIG* rig = owner ? owner->rigHandle : nullptr;
+  if (!rig) {
+    resultCode = -1;
+    errorMessage = kDestroyedMessage;
+  }
+  return rig;
+}
+
+void MovaneAsyncWorker::Record(int status) {
+  resultCode = status;
+  if (status != RIG_OK && errorMessage.empty()) errorMessage = HamlibErrorText(status);
+}

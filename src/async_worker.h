@@ -1,0 +1,98 @@
+// The one shape of every asynchronous method: a worker that makes its Hamlib
+// call on a pool thread and settles its promise on the JavaScript thread.
+#ifndef MOVANE_ASYNC_WORKER_H
+#define MOVANE_ASYNC_WORKER_H
+
+#include <napi.h>
+#include <hamlib/rig.h>
+
+#include <string>
+
+#include "rig_connection.h"
+
+extern const char* const kDestroyedMessage;  // "RIG is not initialized or has been destroyed"
+
+// Hamlib's message for a status, without its trailing newline.
+std::string HamlibErrorText(int code);
+
+class MovaneAsyncWorker : public Napi::AsyncWorker {
+ public:
+  MovaneAsyncWorker(Napi::Env env, NodeMovane* owner);
+  ~MovaneAsyncWorker() override;
+
+  Napi::Promise GetPromise() const { return deferred.Promise(); }
+
+ protected:
+  // Rejects with errorMessage, never with node-addon-api's own error.
+  void OnError(const Napi::Error& error) override;
+
+  // The shared completion rule: reject when the call failed with a message,
+  // otherwise resolve with the worker's result; then let the owner run its
+  // next call.
+  template <class Result>
+  void Settle(Result result) {
+    Napi::Env env = Env();
+    Napi::HandleScope scope(env);
+    if (resultCode != 0 && !errorMessage.empty()) {
+      deferred.Reject(Napi::Error::New(env, errorMessage).Value());
+    } else {
+      deferred.Resolve(result(env));
+    }
+    owner->WorkerDone();
+  }
+
+  // The handle to call Hamlib on, or null (with the failure recorded) when
+  // the object has been destroyed.
+  RIG* Handle();
+  // Records a status; a failure gets Hamlib's text unless one is set already.
+  void Record(int status);
+
+ public:
+  NodeMovane* owner;
+  int resultCode = 0;
+  std::string errorMessage;
+  Napi::Promise::Deferred deferred;
+
+ private:
+  // Keeps the JavaScript object, and so the handle, alive while pending.
+  Napi::ObjectReference ownerRef;
+};
+
+// Base of the concrete workers. A worker is its fields, one
+//   int Call(RIG* rig)              -- the Hamlib call, on a pool thread;
+// and, when it fetches values,
+//   Napi::Value Result(Napi::Env)   -- its result, on the JavaScript thread.
+template <class Self>
+class RigWorker : public MovaneAsyncWorker {
+ public:
+  RigWorker(Napi::Env env, NodeMovane* owner) : MovaneAsyncWorker(env, owner) {}
+
+  // Set and command operations resolve with their status.
+  Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, resultCode); }
+
+ protected:
+  void Execute() override {
+    if (RIG* rig = Handle()) Record(self().Call(rig));
+  }
+  void OnOK() override {
+    Settle([this](Napi::Env env) { return self().Result(env); });
+  }
+
+ private:
+  Self& self() { return *static_cast<Self*>(this); }
+};
+
+// Creates a worker of class Worker for the object, lets init fill its fields and
+// queues it; returns the promise.
+template <class Worker, class Init>
+Napi::Value StartWorker(NodeMovane* owner, Napi::Env env, Init init) {
+  Worker* worker = new Worker(env, owner);
+  init(*worker);
+  return owner->Submit(worker);
+}
+template <class Worker>
+Napi::Value StartWorker(NodeMovane* owner, Napi::Env env) {
+  return owner->Submit(new Worker(env, owner));
+}
+
+#endif

@@ -1,0 +1,10 @@
+// The static calls: model catalogue, Hamlib version, debug level.
+#ifndef MOVANE_LIBRARY_SERVICES_H
+#define MOVANE_LIBRARY_SERVICES_H
+
+#include <hamlib/rig.h>
+
+// Sets Hamlib's process-wide debug level under the global lock.
+void SetHamlibDebug(enum rig_debug_level_e level);
+
+#endif

@@ -1,0 +1,64 @@
+#include "lifecycle.h"
+
+#include <cstdio>
+
+int NodeMovane::freq_change_cb(RIG*, vfo_t, freq_t freq, rig_ptr_t) {
+  printf("Rig changed freq to %0.7f Hz\n", freq);
+  return RIG_OK;
+}
+
+int OpenAsyncWorker::Call(RIG* rig) {
+  // Hamlib's rig_open on an open handle closes the port and fails; an open
+  // object stays as it is.
+  if (owner->rigIsOpen) return RIG_OK;
+  int status = rig_open(rig);
+  if (status != RIG_OK) return status;
+  rig_set_freq_callback(rig, NodeMovane::freq_change_cb, owner);
+  rig_set_ptt_callback(
+      rig,
+      [](RIG*, vfo_t, ptt_t, rig_ptr_t) -> int {
+        printf("PPT pushed!");
+        return RIG_OK;
+      },
+      nullptr);
+  rig_set_trn(rig, RIG_TRN_POLL);
+  owner->rigIsOpen = true;
+  return RIG_OK;
+}
+
+int CloseAsyncWorker::Call(RIG* rig) {
+  if (!owner->rigIsOpen) return RIG_OK;
+  int status = rig_close(rig);
+  if (status == RIG_OK) owner->rigIsOpen = false;
+  return status;
+}
+
+int DestroyAsyncWorker::Call(RIG* rig) {
+  // Synchronous readers see no handle while it is being released.
+  bool wasOpen = owner->rigIsOpen;
+  owner->rigIsOpen = false;
+  owner->SetHandle(nullptr);
+  int status;
+  {
+    std::lock_guard<std::mutex> lock(HamlibGlobalLock());
+    status = rig_cleanup(rig);
+  }
+  if (status != RIG_OK) {
+    owner->SetHandle(rig);
+    owner->rigIsOpen = wasOpen;
+  }
+  return status;
+}
+
+Napi::Value NodeMovane::Open(const Napi::CallbackInfo& info) {
+  return StartWorker<OpenAsyncWorker>(this, info.Env());
+}
+
+Napi::Value NodeMovane::Close(const Napi::CallbackInfo& info) {
+  if (!RequireOpen(info.Env())) return info.Env().Null();
+  return StartWorker<CloseAsyncWorker>(this, info.Env());
+}
+
+Napi::Value NodeMovane::Destroy(const Napi::CallbackInfo& info) {
+  return StartWorker<DestroyAsyncWorker>(this, info.Env());
+}

@@ -1,0 +1,23 @@
+// open, close and destroy: the workers that move a Movane between Closed,
+// Open and Released.
+#ifndef MOVANE_LIFECYCLE_H
+#define MOVANE_LIFECYCLE_H
+
+#include "async_worker.h"
+
+struct OpenAsyncWorker : RigWorker<OpenAsyncWorker> {
+  using RigWorker::RigWorker;
+  int Call(RIG* rig);
+};
+
+struct CloseAsyncWorker : RigWorker<CloseAsyncWorker> {
+  using RigWorker::RigWorker;
+  int Call(RIG* rig);
+};
+
+struct DestroyAsyncWorker : RigWorker<DestroyAsyncWorker> {
+  using RigWorker::RigWorker;
+  int Call(RIG* rig);
+};
+
+#endif

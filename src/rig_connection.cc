@@ -1,0 +1,144 @@
+#include "rig_connection.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "async_worker.h"
+
+std::mutex& HamlibGlobalLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+Napi::FunctionReference NodeMovane::constructor;
+
+namespace {
+
+// rig_init of an unregistered model whose backend family is loaded already
+// re-registers the family and exits the process; with every backend loaded
+// once, rig_get_caps tells unknown models apart first. Called under the
+// global lock.
+bool ModelKnown(rig_model_t model) {
+  static bool loaded = false;
+  if (!loaded) {
+    rig_load_all_backends();
+    loaded = true;
+  }
+  return rig_get_caps(model) != nullptr;
+}
+
+// Truncates toward zero to 64 bits and keeps the low 32 bits; NaN, the
+// infinities and magnitudes from 2^63 on give 0.
+rig_model_t ModelNumber(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= 9223372036854775808.0) return 0;
+  return static_cast<rig_model_t>(static_cast<uint64_t>(static_cast<int64_t>(value)) & 0xffffffffu);
+}
+
+void CopyPath(char (&dest)[HAMLIB_FILPATHLEN], const char* src) {
+  size_t n = 0;
+  while (n < HAMLIB_FILPATHLEN - 1 && src[n] != '\0') {
+    dest[n] = src[n];
+    n++;
+  }
+  dest[n] = '\0';
+}
+
+}  // namespace
+
+bool NodeMovane::isNetworkAddress(const char* port) {
+  if (!port) return false;
+  const char* colon = std::strchr(port, ':');
+  return colon && colon[1] != '\0';
+}
+
+NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : Napi::ObjectWrap<NodeMovane>(info) {
+  Napi::Env env = info.Env();
+  if (info.Length() == 0) {
+    ThrowTypeError(env, "Wrong number of arguments");
+    return;
+  }
+  if (!info[0].IsNumber()) {
+    ThrowTypeError(env, "Invalid Rig number");
+    return;
+  }
+  CopyPath(portPath, "/dev/ttyUSB0");
+  if (info.Length() >= 2 && info[1].IsString()) {
+    // Byte-wise: a long path is cut after 511 bytes, an embedded NUL ends it.
+    std::string text = info[1].As<Napi::String>().Utf8Value();
+    CopyPath(portPath, text.c_str());
+  }
+  originalModel = ModelNumber(info[0].As<Napi::Number>().DoubleValue());
+  isNetworkRig = isNetworkAddress(portPath);
+  rig_model_t model = isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel;
+
+  {
+    std::lock_guard<std::mutex> lock(HamlibGlobalLock());
+    rigHandle = ModelKnown(model) ? rig_init(model) : nullptr;
+  }
+  if (!rigHandle) {
+    std::string message = "Unable to initialize rig (model: " + std::to_string(model) +
+                          "). Please check if the model number is valid.";
+    ThrowTypeError(env, message.c_str());
+    return;
+  }
+
+  // rig_open takes the path from the mirror when it is set, so write both.
+  CopyPath(rigHandle->state.rigport.pathname, portPath);
+  CopyPath(rigHandle->state.rigport_deprecated.pathname, portPath);
+  // A model without a serial line keeps its own port type: forcing serial
+  // would make the dummy rig open its path as a tty.
+  if (isNetworkRig) {
+    rigHandle->state.rigport.type.rig = RIG_PORT_NETWORK;
+  } else if (rigHandle->caps->port_type == RIG_PORT_SERIAL) {
+    rigHandle->state.rigport.type.rig = RIG_PORT_SERIAL;
+  }
+  rigHandle->state.rigport_deprecated.type.rig = rigHandle->state.rigport.type.rig;
+  rigIsOpen = false;
+}
+
+NodeMovane::~NodeMovane() {
+  // Pending workers hold a reference to the object, so this runs with a
+  // worker still on the pool only while the environment is torn down; the
+  // handle is left to the process exit then, as that worker may be using it.
+  if (!rigHandle || workerRunning) return;
+  if (rigIsOpen) {
+    rig_close(rigHandle);
+    rigIsOpen = false;
+  }
+  std::lock_guard<std::mutex> lock(HamlibGlobalLock());
+  rig_cleanup(rigHandle);
+  rigHandle = nullptr;
+}
+
+Napi::Value NodeMovane::GetConnectionInfo(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  Napi::Object result = Napi::Object::New(env);
+  result.Set("connectionType", isNetworkRig ? "network" : "serial");
+  result.Set("portPath", portPath);
+  result.Set("isOpen", rigIsOpen.load());
+  result.Set("originalModel", static_cast<double>(originalModel));
+  result.Set("currentModel", static_cast<double>(isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel));
+  return result;
+}
+
+bool NodeMovane::RequireOpen(Napi::Env env) {
+  if (rigIsOpen) return true;
+  ThrowTypeError(env, "Rig is not open!");
+  return false;
+}
+
+Napi::Value NodeMovane::Submit(MovaneAsyncWorker* worker) {
+  Napi::Promise promise = worker->GetPromise();
+  pending.push_back(worker);
+  if (!workerRunning) WorkerDone();
+  return promise;
+}
+
+void NodeMovane::WorkerDone() {
+  workerRunning = !pending.empty();
+  if (!workerRunning) return;
+  MovaneAsyncWorker* next = pending.front();
+  pending.pop_front();
+  next->Queue();
+}
