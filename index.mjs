@@ -4,4 +4,3 @@ const require = createRequire(import.meta.url);
 const { Movane } = require('./index.js');
 
 export { Movane };
-export default { Movane };

@@ -1,0 +1,101 @@
+#!/usr/bin/env node
+'use strict';
+// movane: a small command line over the module, on Hamlib's dummy rig by default.
+const { Movane } = require('..');
+
+const USAGE = `usage: movane <command> [options]
+
+commands:
+  models [TEXT]          list the rig models Hamlib supports (TEXT filters by maker or name)
+  version                print Hamlib's version
+  status                 open the radio, print what it reports as JSON, close it
+
+options:
+  --model N              Hamlib model number (default 1, the dummy rig)
+  --port P               serial device or rigctld host:port (default /dev/ttyUSB0;
+                         the dummy rig needs none)
+`;
+
+function parseArgs(argv) {
+  const opts = { _: [] };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    if (a.startsWith('--')) {
+      const eq = a.indexOf('=');
+      if (eq > 0) opts[a.slice(2, eq)] = a.slice(eq + 1);
+      else if (i + 1 < argv.length && !argv[i + 1].startsWith('--')) opts[a.slice(2)] = argv[++i];
+      else opts[a.slice(2)] = true;
+    } else {
+      opts._.push(a);
+    }
+  }
+  return opts;
+}
+
+function makeRig(opts) {
+  const model = opts.model === undefined ? 1 : Number(opts.model);
+  if (!Number.isInteger(model) || model < 0) throw new Error(`--model must be a model number, not ${opts.model}`);
+  return opts.port === undefined ? new Movane(model) : new Movane(model, String(opts.port));
+}
+
+// What `status` reads: [key, read(rig)]. A reading the radio refuses is left out.
+const statusReaders = [];
+
+async function status(opts) {
+  const rig = makeRig(opts);
+  const report = { connection: rig.getConnectionInfo() };
+  try {
+    await rig.open();
+    for (const [key, read] of statusReaders) {
+      try {
+        report[key] = await read(rig);
+      } catch (_) { /* the radio does not answer this one */ }
+    }
+    report.connection = rig.getConnectionInfo();
+    await rig.close();
+  } finally {
+    await rig.destroy().catch(() => {});
+  }
+  console.log(JSON.stringify(report, null, 2));
+}
+
+function models(opts) {
+  const filter = (opts._[1] || '').toLowerCase();
+  const rigs = Movane.getSupportedRigs().filter((r) => !filter
+    || r.mfgName.toLowerCase().includes(filter) || r.modelName.toLowerCase().includes(filter));
+  for (const r of rigs) {
+    console.log(`${String(r.rigModel).padStart(6)}  ${r.mfgName.padEnd(16)} ${r.modelName.padEnd(24)} ${r.rigType.padEnd(12)} ${r.status}`);
+  }
+  if (rigs.length === 0) console.error(`no model matches "${opts._[1]}"`);
+}
+
+const commands = {
+  models,
+  version: () => console.log(Movane.getHamlibVersion()),
+  status,
+};
+
+async function main(argv) {
+  const opts = parseArgs(argv);
+  const name = opts._[0] || 'status';
+  if (opts.help || name === 'help') {
+    process.stdout.write(USAGE);
+    return;
+  }
+  const command = commands[name];
+  if (!command) {
+    process.stderr.write(`unknown command "${name}"\n${USAGE}`);
+    process.exitCode = 2;
+    return;
+  }
+  await command(opts);
+}
+
+if (require.main === module) {
+  main(process.argv.slice(2)).catch((err) => {
+    console.error(`movane: ${err.message}`);
+    process.exitCode = 1;
+  });
+}
+
+module.exports = { main, commands, statusReaders, makeRig, parseArgs };

@@ -1,0 +1,81 @@
+'use strict';
+// Runs a piece of test code in a child node with the failure-injection
+// library preloaded; returns what the code returned and what Hamlib was asked.
+const { execFileSync, spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const root = path.join(__dirname, '..', '..');
+const srcDir = path.join(root, 'test', 'fixtures', 'fault');
+const lib = path.join(root, 'build', 'fault', 'libhamlibfault.so');
+
+function faultLibrary() {
+  const sources = fs.readdirSync(srcDir).filter((f) => /\.[ch]$/.test(f)).map((f) => path.join(srcDir, f));
+  const newest = Math.max(...sources.map((f) => fs.statSync(f).mtimeMs));
+  if (!fs.existsSync(lib) || fs.statSync(lib).mtimeMs < newest) {
+    fs.mkdirSync(path.dirname(lib), { recursive: true });
+    const cflags = execFileSync('pkg-config', ['--cflags', 'hamlib'], { encoding: 'utf8' }).trim().split(/\s+/).filter(Boolean);
+    const tmp = `${lib}.${process.pid}`;
+    execFileSync('cc', ['-shared', '-fPIC', '-O1', '-Wall', '-Wextra', ...cflags, '-o', tmp,
+      ...sources.filter((f) => f.endsWith('.c')), '-ldl', '-lpthread'], { stdio: 'inherit' });
+    fs.renameSync(tmp, lib);
+  }
+  return lib;
+}
+
+// faults: { rig_close: { status: -6 }, rig_get_vfo: { out: 2, times: 1 } }
+function faultSpec(faults) {
+  return Object.entries(faults || {})
+    .map(([name, opts]) => `${name}:${Object.entries(opts).map(([k, v]) => `${k}=${v}`).join(',')}`)
+    .join(';');
+}
+
+function parseLog(text) {
+  return text.split('\n').filter(Boolean).map((line) => {
+    const [fn, ...rest] = line.split(' ');
+    const args = {};
+    for (const kv of rest) {
+      const i = kv.indexOf('=');
+      args[kv.slice(0, i)] = kv.slice(i + 1);
+    }
+    return { fn, args };
+  });
+}
+
+const MARK = '\u0001RESULT\u0001';
+
+// body: the text of an async function body; `Movane` is in scope, and what it
+// returns (JSON-serialisable) comes back as `result`.
+// Resolves { result, calls, stdout, stderr, code, signal }.
+function runWithFaults(faults, body, { timeout = 60000, env = {} } = {}) {
+  const logFile = path.join(os.tmpdir(), `movane-fault-${process.pid}-${Math.random().toString(36).slice(2)}.log`);
+  const script = `
+    const { Movane } = require(${JSON.stringify(root)});
+    (async () => { ${body} })().then(
+      (r) => { process.stdout.write(${JSON.stringify(MARK)} + JSON.stringify(r === undefined ? null : r) + '\\n'); },
+      (e) => { process.stdout.write(${JSON.stringify(MARK)} + JSON.stringify({ uncaught: String(e && e.stack || e) }) + '\\n'); });
+  `;
+  return new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, ['--expose-gc', '-e', script], {
+      env: { ...process.env, ...env, LD_PRELOAD: faultLibrary(), HAMLIB_FAULTS: faultSpec(faults), HAMLIB_FAULT_LOG: logFile },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let stdout = '';
+    let stderr = '';
+    child.stdout.on('data', (d) => { stdout += d; });
+    child.stderr.on('data', (d) => { stderr += d; });
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeout);
+    child.on('error', reject);
+    child.on('close', (code, signal) => {
+      clearTimeout(timer);
+      let calls = [];
+      try { calls = parseLog(fs.readFileSync(logFile, 'utf8')); fs.unlinkSync(logFile); } catch (_) { /* no call logged */ }
+      const at = stdout.lastIndexOf(MARK);
+      const result = at >= 0 ? JSON.parse(stdout.slice(at + MARK.length).split('\n')[0]) : undefined;
+      resolve({ result, calls, stdout: at >= 0 ? stdout.slice(0, at) : stdout, stderr, code, signal });
+    });
+  });
+}
+
+module.exports = { runWithFaults, faultLibrary };

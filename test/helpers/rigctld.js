@@ -1,0 +1,54 @@
+'use strict';
+// Starts Hamlib's own rigctld on loopback on a free port, for network tests.
+const { spawn } = require('child_process');
+const net = require('net');
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = net.createServer();
+    srv.unref();
+    srv.on('error', reject);
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+}
+
+function accepts(port) {
+  return new Promise((resolve) => {
+    const sock = net.connect(port, '127.0.0.1');
+    sock.once('connect', () => { sock.destroy(); resolve(true); });
+    sock.once('error', () => resolve(false));
+  });
+}
+
+// Resolves { port, address, proc, stop() }; stop() resolves once it has exited.
+async function startRigctld({ model = 1, args = ['-P', 'RIG'], port } = {}) {
+  port = port || await freePort();
+  const proc = spawn('rigctld', ['-m', String(model), '-T', '127.0.0.1', '-t', String(port), ...args], {
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let stderr = '';
+  proc.stderr.on('data', (d) => { stderr += d; });
+  const exited = new Promise((resolve) => proc.once('exit', resolve));
+  for (let i = 0; i < 200; i++) {
+    if (proc.exitCode !== null) throw new Error(`rigctld exited: ${stderr}`);
+    if (await accepts(port)) break;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  let stopped = false;
+  const stop = async (signal = 'SIGTERM') => {
+    if (!stopped && proc.exitCode === null) {
+      stopped = true;
+      proc.kill(signal);
+      const t = setTimeout(() => proc.kill('SIGKILL'), 2000);
+      await exited;
+      clearTimeout(t);
+    }
+    await exited;
+  };
+  return { port, address: `127.0.0.1:${port}`, proc, stop };
+}
+
+module.exports = { startRigctld, freePort };
