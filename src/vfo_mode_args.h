@@ -1,0 +1,26 @@
+// The shared argument vocabularies: VFO names and texts, mode names, the
+// frequency range.
+#ifndef MOVANE_VFO_MODE_ARGS_H
+#define MOVANE_VFO_MODE_ARGS_H
+
+#include <napi.h>
+#include <hamlib/rig.h>
+
+// "VFO-A" / "VFO-B" at the position, else the default (never throws).
+vfo_t parseVfoParameter(const Napi::CallbackInfo& info, int position, vfo_t defaultVfo);
+
+// "VFO-A", "VFO-B", "VFO-MEM", or "VFO-CURR" for any other VFO.
+const char* VfoText(vfo_t vfo);
+
+// Hamlib's mode for a name already checked to be a string; throws
+// Error "Invalid mode: NAME" and returns false when Hamlib does not know it.
+bool ParseModeArgument(Napi::Env env, Napi::Value name, rmode_t* mode);
+
+// Hamlib's name of a mode.
+Napi::String ModeText(Napi::Env env, rmode_t mode);
+
+// The range rule 1 kHz..10 GHz (NaN passes); throws Error and returns false
+// outside it.
+bool CheckFrequencyRange(Napi::Env env, double frequency);
+
+#endif
