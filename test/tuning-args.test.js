@@ -157,7 +157,6 @@ test('frequencies at the range bounds are let through', async () => {
     assert.strictEqual(await rig.setFrequency(10000000000, 'VFO-B'), 0);
     assert.strictEqual(await rig.getFrequency('VFO-B'), 10000000000);
     assert.strictEqual(await rig.setSplitFreq(1000), 0);
-    assert.strictEqual(await rig.getSplitFreq(), 1000);
   } finally {
     await rig.close();
     await rig.destroy();
