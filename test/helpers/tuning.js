@@ -5,7 +5,9 @@
 // fenced by a marker call that nothing else makes).
 const { runWithFaults } = require('./fault');
 
-const MARKER_BASE = 424200;
+// RIT offsets no test uses; the dummy rig takes them at once, calling
+// nothing else.
+const MARKER_BASE = 1000000000;
 
 // Source text for a value, keeping NaN, the infinities and undefined.
 function source(value) {
@@ -24,11 +26,11 @@ async function recordCalls(cases, { faults = {}, model = 1 } = {}) {
     const out = [];
     const list = ${list};
     for (let i = 0; i < list.length; i++) {
-      await rig.setRepeaterOffset(${MARKER_BASE} + i);
+      await rig.setRit(${MARKER_BASE} + i);
       const [method, args] = list[i];
       try { out.push({ value: await rig[method](...args) }); } catch (e) { out.push({ error: e.message }); }
     }
-    await rig.setRepeaterOffset(${MARKER_BASE} + list.length);
+    await rig.setRit(${MARKER_BASE} + list.length);
     await rig.close();
     await rig.destroy();
     return out;`;
@@ -36,7 +38,7 @@ async function recordCalls(cases, { faults = {}, model = 1 } = {}) {
   if (!Array.isArray(run.result)) throw new Error(`child failed: ${JSON.stringify(run.result)} ${run.stderr}`);
   const marks = run.calls
     .map((c, at) => ({ c, at }))
-    .filter(({ c }) => c.fn === 'rig_set_rptr_offs' && Number(c.args.offset) >= MARKER_BASE)
+    .filter(({ c }) => c.fn === 'rig_set_rit' && Number(c.args.offset) >= MARKER_BASE)
     .map(({ at }) => at);
   return cases.map((c, i) => {
     const segment = run.calls.slice(marks[i] + 1, marks[i + 1]);
