@@ -35,6 +35,39 @@ export interface RigModelInfo {
 /** Hamlib's debug levels: 0 NONE, 1 BUG, 2 ERR, 3 WARN, 4 VERBOSE, 5 TRACE. */
 export type DebugLevel = 0 | 1 | 2 | 3 | 4 | 5;
 
+/** The VFO names a program can give. */
+export type VfoName = 'VFO-A' | 'VFO-B';
+/** The VFO texts results report. */
+export type VfoText = 'VFO-A' | 'VFO-B' | 'VFO-MEM' | 'VFO-CURR';
+/** Passband words of `setMode`; no word asks for the normal width. */
+export type PassbandWord = 'narrow' | 'wide';
+/** Hamlib's mode names, e.g. "USB", "LSB", "CW", "FM", "AM", "PKTUSB", "RTTY". */
+export type ModeName = string;
+/** Repeater shift words accepted by `setRepeaterShift`. */
+export type RepeaterShiftWord = 'NONE' | 'none' | 'MINUS' | 'minus' | '-' | 'PLUS' | 'plus' | '+';
+/** Repeater shift texts reported by `getRepeaterShift`. */
+export type RepeaterShiftText = 'None' | '-' | '+';
+
+/** Result of `getMode()`. */
+export interface ModeInfo {
+  mode: ModeName;
+  /** Passband width in Hz. */
+  bandwidth: number;
+}
+
+/** Result of `getSplitMode()`. */
+export interface SplitModeInfo {
+  mode: ModeName;
+  /** Transmit passband width in Hz. */
+  width: number;
+}
+
+/** Result of `getSplit()`. */
+export interface SplitInfo {
+  enabled: boolean;
+  txVfo: 'VFO-A' | 'VFO-B';
+}
+
 export declare class Movane {
   /**
    * One radio. `port` is a serial device path (default "/dev/ttyUSB0") or a
@@ -52,6 +85,67 @@ export declare class Movane {
   destroy(): Promise<number>;
   /** How the radio is reached; answers in every state. */
   getConnectionInfo(): ConnectionInfo;
+
+  // Tuning and VFO control
+  /** Sets the frequency in Hz (1 kHz to 10 GHz). */
+  setFrequency(frequency: number, vfo?: VfoName): Promise<number>;
+  /** Reads the frequency in Hz. */
+  getFrequency(vfo?: VfoName): Promise<number>;
+  /** Selects VFO A or B. */
+  setVfo(vfo: VfoName): Promise<number>;
+  /** The current VFO; "VFO-CURR" for one that is neither A, B nor the memory. */
+  getVfo(): Promise<VfoText>;
+  /** Sets the mode, with the normal, narrow or wide passband of the mode. */
+  setMode(mode: ModeName, passband?: PassbandWord | VfoName, vfo?: VfoName): Promise<number>;
+  /** Mode and passband width of the current VFO. */
+  getMode(): Promise<ModeInfo>;
+  /** Keys (true) or unkeys (false) the transmitter. */
+  setPtt(ptt: boolean): Promise<number>;
+  /** Hamlib's names of the modes of the model; answers in every state. */
+  getSupportedModes(): string[];
+
+  // Split
+  /** Sets the transmit frequency in Hz (1 kHz to 10 GHz). */
+  setSplitFreq(txFrequency: number, vfo?: VfoName): Promise<number>;
+  /** Reads the transmit frequency in Hz. */
+  getSplitFreq(vfo?: VfoName): Promise<number>;
+  /** Sets the transmit mode, optionally with a width in Hz (0 normal). */
+  setSplitMode(txMode: ModeName, vfo?: VfoName): Promise<number>;
+  setSplitMode(txMode: ModeName, txWidth: number, vfo?: VfoName): Promise<number>;
+  /** Transmit mode and width. */
+  getSplitMode(vfo?: VfoName): Promise<SplitModeInfo>;
+  /** Switches split on or off; the transmit VFO is B unless "VFO-A" is named after the VFO addressed. */
+  setSplit(enabled: boolean, vfo?: VfoName, txVfo?: VfoName): Promise<number>;
+  /** Split state and transmit VFO. */
+  getSplit(vfo?: VfoName): Promise<SplitInfo>;
+  /** Not available: always rejects; use setSplitFreq and setSplitMode. */
+  setSplitFreqMode(txFrequency: number, txMode: ModeName, txWidth: number, vfo?: VfoName): Promise<never>;
+  /** Not available: always rejects; use getSplitFreq and getSplitMode. */
+  getSplitFreqMode(vfo?: VfoName): Promise<never>;
+
+  // RIT, XIT, tuning step and repeater offsets
+  /** Sets the RIT offset in Hz (a 32-bit integer) on the current VFO. */
+  setRit(ritOffset: number): Promise<number>;
+  /** The RIT offset in Hz. */
+  getRit(): Promise<number>;
+  /** Sets the XIT offset in Hz (a 32-bit integer) on the current VFO. */
+  setXit(xitOffset: number): Promise<number>;
+  /** The XIT offset in Hz. */
+  getXit(): Promise<number>;
+  /** Sets RIT and XIT to 0 (XIT is cleared even when clearing RIT fails). */
+  clearRitXit(): Promise<number>;
+  /** Sets the tuning step in Hz (a 32-bit integer). */
+  setTuningStep(step: number, vfo?: VfoName): Promise<number>;
+  /** The tuning step in Hz. */
+  getTuningStep(vfo?: VfoName): Promise<number>;
+  /** Sets the repeater shift direction. */
+  setRepeaterShift(shift: RepeaterShiftWord, vfo?: VfoName): Promise<number>;
+  /** The repeater shift: "None", "-" or "+". */
+  getRepeaterShift(vfo?: VfoName): Promise<RepeaterShiftText>;
+  /** Sets the repeater offset in Hz (a 32-bit integer). */
+  setRepeaterOffset(offset: number, vfo?: VfoName): Promise<number>;
+  /** The repeater offset in Hz. */
+  getRepeaterOffset(vfo?: VfoName): Promise<number>;
 
   // Catalogue, version and debug level
   /** Every rig model the installed Hamlib supports, in model-number order. */

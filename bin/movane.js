@@ -9,6 +9,9 @@ commands:
   models [TEXT]          list the rig models Hamlib supports (TEXT filters by maker or name)
   version                print Hamlib's version
   status                 open the radio, print what it reports as JSON, close it
+  set [--vfo V] [--freq HZ] [--mode M [--passband narrow|wide]]
+                         open the radio, select the VFO, set frequency and mode,
+                         print what it then reports, close it
 
 options:
   --model N              Hamlib model number (default 1, the dummy rig)
@@ -40,23 +43,62 @@ function makeRig(opts) {
 
 // What `status` reads: [key, read(rig)]. A reading the radio refuses is left out.
 const statusReaders = [];
+// Tuning and VFO control
+statusReaders.push(
+  ['frequency', (rig) => rig.getFrequency()],
+  ['mode', (rig) => rig.getMode()],
+  ['vfo', (rig) => rig.getVfo()],
+  ['split', (rig) => rig.getSplit()],
+  ['ptt', (rig) => rig.getPtt()],
+);
+
+// Adds what the radio answers to the report; a reading it refuses is left out.
+async function readStatus(rig, report) {
+  for (const [key, read] of statusReaders) {
+    try {
+      report[key] = await read(rig);
+    } catch (_) { /* the radio does not answer this one */ }
+  }
+  return report;
+}
 
 async function status(opts) {
   const rig = makeRig(opts);
   const report = { connection: rig.getConnectionInfo() };
   try {
     await rig.open();
-    for (const [key, read] of statusReaders) {
-      try {
-        report[key] = await read(rig);
-      } catch (_) { /* the radio does not answer this one */ }
-    }
+    await readStatus(rig, report);
     report.connection = rig.getConnectionInfo();
     await rig.close();
   } finally {
     await rig.destroy().catch(() => {});
   }
   console.log(JSON.stringify(report, null, 2));
+}
+
+// movane set --freq 14074000 --mode USB [--passband narrow|wide] [--vfo VFO-B]
+async function set(opts) {
+  if (opts.freq === undefined && opts.mode === undefined && opts.vfo === undefined) {
+    throw new Error('set needs --freq, --mode or --vfo');
+  }
+  const frequency = opts.freq === undefined ? undefined : Number(opts.freq);
+  if (opts.freq !== undefined && !Number.isFinite(frequency)) throw new Error(`--freq must be a number of Hz, not ${opts.freq}`);
+  if (opts.passband !== undefined && opts.mode === undefined) throw new Error('--passband needs --mode');
+  const rig = makeRig(opts);
+  try {
+    await rig.open();
+    if (opts.vfo !== undefined) await rig.setVfo(String(opts.vfo));
+    if (frequency !== undefined) await rig.setFrequency(frequency);
+    if (opts.mode !== undefined) {
+      const args = [String(opts.mode)];
+      if (opts.passband !== undefined) args.push(String(opts.passband));
+      await rig.setMode(...args);
+    }
+    console.log(JSON.stringify(await readStatus(rig, {}), null, 2));
+    await rig.close();
+  } finally {
+    await rig.destroy().catch(() => {});
+  }
 }
 
 function models(opts) {
@@ -73,6 +115,7 @@ const commands = {
   models,
   version: () => console.log(Movane.getHamlibVersion()),
   status,
+  set,
 };
 
 async function main(argv) {

@@ -27,6 +27,8 @@ const char* VfoText(vfo_t vfo) {
   }
 }
 
+const char* SplitTxVfoText(vfo_t vfo) { return vfo == RIG_VFO_A ? "VFO-A" : "VFO-B"; }
+
 bool ParseModeArgument(Napi::Env env, Napi::Value name, rmode_t* mode) {
   std::string text = name.As<Napi::String>().Utf8Value();
   *mode = rig_parse_mode(text.c_str());

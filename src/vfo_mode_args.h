@@ -12,6 +12,9 @@ vfo_t parseVfoParameter(const Napi::CallbackInfo& info, int position, vfo_t defa
 // "VFO-A", "VFO-B", "VFO-MEM", or "VFO-CURR" for any other VFO.
 const char* VfoText(vfo_t vfo);
 
+// The transmit VFO of a split: "VFO-A" for VFO A, "VFO-B" for any other.
+const char* SplitTxVfoText(vfo_t vfo);
+
 // Hamlib's mode for a name already checked to be a string; throws
 // Error "Invalid mode: NAME" and returns false when Hamlib does not know it.
 bool ParseModeArgument(Napi::Env env, Napi::Value name, rmode_t* mode);

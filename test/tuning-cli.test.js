@@ -1,0 +1,49 @@
+'use strict';
+// The demo's set command and the tuning readings of its status.
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+const { execFile } = require('child_process');
+
+const cli = path.join(__dirname, '..', 'bin', 'movane.js');
+
+function run(...args) {
+  return new Promise((resolve) => {
+    execFile(process.execPath, [cli, ...args], { encoding: 'utf8', timeout: 30000 }, (err, stdout, stderr) => {
+      resolve({ code: err ? err.code : 0, stdout, stderr });
+    });
+  });
+}
+
+test('set tunes the dummy rig and prints what it then reports', async () => {
+  const r = await run('set', '--freq', '14074000', '--mode', 'CW', '--passband', 'narrow');
+  assert.strictEqual(r.code, 0, r.stderr);
+  const report = JSON.parse(r.stdout);
+  assert.strictEqual(report.frequency, 14074000);
+  assert.strictEqual(report.mode.mode, 'CW');
+  assert.strictEqual(typeof report.vfo, 'string');
+  assert.deepStrictEqual(Object.keys(report.split), ['enabled', 'txVfo']);
+});
+
+test('set refuses bad input with the module\'s message', async () => {
+  for (const [args, message] of [
+    [['set', '--mode', 'usb'], 'movane: Invalid mode: usb'],
+    [['set', '--freq', '999'], 'movane: Frequency out of range (1 kHz - 10 GHz)'],
+    [['set', '--vfo', 'VFO-C'], 'movane: Invalid VFO name'],
+    [['set'], 'movane: set needs --freq, --mode or --vfo'],
+  ]) {
+    const r = await run(...args);
+    assert.strictEqual(r.code, 1, args.join(' '));
+    assert.strictEqual(r.stderr.trim(), message);
+  }
+});
+
+test('status reports frequency, mode and passband, VFO and split of the dummy rig', async () => {
+  const r = await run('status');
+  assert.strictEqual(r.code, 0, r.stderr);
+  const report = JSON.parse(r.stdout);
+  assert.strictEqual(typeof report.frequency, 'number');
+  assert.deepStrictEqual(Object.keys(report.mode), ['mode', 'bandwidth']);
+  assert.match(report.vfo, /^VFO-/);
+  assert.strictEqual(typeof report.split.enabled, 'boolean');
+});

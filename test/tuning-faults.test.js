@@ -1,0 +1,124 @@
+'use strict';
+// Failures and odd answers of the radio, injected under the tuning,
+// split and offset methods.
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+const { runWithFaults } = require(path.join(__dirname, 'helpers', 'fault'));
+
+// Runs the tables' children a few at a time: each is a node process.
+async function eachLimited(items, limit, fn) {
+  const results = new Array(items.length);
+  let next = 0;
+  await Promise.all(Array.from({ length: limit }, async () => {
+    while (next < items.length) {
+      const i = next++;
+      results[i] = await fn(items[i]);
+    }
+  }));
+  return results;
+}
+
+// Opens a dummy rig, runs `code` (with `rig` in scope) and returns what it returns.
+function onOpenRig(faults, code) {
+  return runWithFaults(faults, `
+    const rig = new Movane(1);
+    await rig.open();
+    const settle = (p) => p.then((value) => ({ value }), (e) => ({ error: e.message, code: e.code, isError: e instanceof Error }));
+    try { ${code} } finally { await rig.close(); await rig.destroy(); }`);
+}
+
+test('getVfo rejects with its own message for each failure, in either sign', async () => {
+  const table = [
+    [-5, 'Timeout during VFO query'], [5, 'Timeout during VFO query'],
+    [-6, 'I/O error during VFO query'], [6, 'I/O error during VFO query'],
+    [-8, 'Protocol error during VFO query'], [8, 'Protocol error during VFO query'],
+    [-11, 'VFO query not supported by this radio'], [11, 'VFO query not supported by this radio'],
+    [-3, 'VFO query failed with code -3'], [3, 'VFO query failed with code 3'],
+    [-1, 'VFO query failed with code -1'], [-20, 'VFO query failed with code -20'],
+  ];
+  const runs = await eachLimited(table, 4, ([status]) => onOpenRig({ rig_get_vfo: { status } }, 'return await settle(rig.getVfo());'));
+  table.forEach(([status, message], i) => {
+    assert.deepStrictEqual(runs[i].result, { error: message, isError: true }, `status ${status}: ${runs[i].stderr}`);
+  });
+});
+
+test('getVfo reports A, B, the memory, and every other VFO as the current one', async () => {
+  const table = [[1, 'VFO-A'], [2, 'VFO-B'], [0x10000000, 'VFO-MEM'], [0x4000000, 'VFO-CURR'], [0x20000000, 'VFO-CURR'], [0, 'VFO-CURR'], [3, 'VFO-CURR']];
+  const runs = await eachLimited(table, 4, ([out]) => onOpenRig({ rig_get_vfo: { out } }, 'return await settle(rig.getVfo());'));
+  table.forEach(([out, text], i) => assert.deepStrictEqual(runs[i].result, { value: text }, `vfo ${out}`));
+});
+
+test('clearRitXit clears XIT even when clearing RIT fails, and reports the first failure', async () => {
+  // Each fault hits every call of its function, so the offset that must be
+  // cleared is set through the other one beforehand.
+  const cases = [
+    [{ rig_set_rit: { status: -9 } }, 'rig.setXit(340)', 'Command rejected by the rig', { xit: 0 }],
+    [{ rig_set_xit: { status: -11 } }, 'rig.setRit(120)', 'Feature not available', { rit: 0 }],
+    [{ rig_set_rit: { status: -9 }, rig_set_xit: { status: -11 } }, 'Promise.resolve(0)', 'Command rejected by the rig', {}],
+  ];
+  const runs = await eachLimited(cases, 3, ([faults, before]) => onOpenRig(faults, `
+    const set = await settle(${before});
+    return { set, clear: await settle(rig.clearRitXit()), rit: await rig.getRit(), xit: await rig.getXit() };`));
+  cases.forEach(([faults, before, message, after], i) => {
+    const { result, calls, stderr } = runs[i];
+    const label = Object.keys(faults).join(' and ');
+    assert.ok(result && result.set, `${label}: ${JSON.stringify(result)} ${stderr}`);
+    assert.deepStrictEqual(result.set, { value: 0 }, label);
+    assert.deepStrictEqual(result.clear, { error: message, isError: true }, label);
+    for (const [key, value] of Object.entries(after)) assert.strictEqual(result[key], value, `${label}: ${key}`);
+    // Both calls are made, in this order, with 0 on the current VFO.
+    const clears = calls.filter((c) => /^rig_set_[rx]it$/.test(c.fn) && c.args.offset === '0').map((c) => `${c.fn} ${c.args.vfo}`);
+    assert.deepStrictEqual(clears, [`rig_set_rit ${0x20000000}`, `rig_set_xit ${0x20000000}`], label);
+  });
+});
+
+test('getRepeaterShift names each shift, and refuses one that has no name without crashing', async () => {
+  const table = [
+    [{ out: 0 }, { value: 'None' }], [{ out: 1 }, { value: '-' }], [{ out: 2 }, { value: '+' }],
+    [{ out: 7 }, { error: 'Unknown repeater shift 7 reported by the rig', isError: true }],
+    [{ out: -1 }, { error: 'Unknown repeater shift -1 reported by the rig', isError: true }],
+    [{ status: -5 }, { error: 'Communication timed out', isError: true }],
+  ];
+  const runs = await eachLimited(table, 3, ([fault]) => onOpenRig({ rig_get_rptr_shift: fault }, `
+    return [await settle(rig.getRepeaterShift()), await rig.getFrequency()];`));
+  table.forEach(([fault, expected], i) => {
+    const { result, code, signal, stderr } = runs[i];
+    assert.strictEqual(signal, null, stderr);
+    assert.strictEqual(code, 0, stderr);
+    assert.ok(Array.isArray(result), `${JSON.stringify(fault)}: ${JSON.stringify(result)}`);
+    assert.deepStrictEqual(result[0], expected, JSON.stringify(fault));
+    // The object goes on working afterwards.
+    assert.strictEqual(typeof result[1], 'number');
+  });
+});
+
+test('a failing set rejects with Hamlib\'s exact text and no code; getters likewise', async () => {
+  const { result, stderr } = await onOpenRig({
+    rig_set_freq: { status: -9 }, rig_set_mode: { status: -12 }, rig_set_split_vfo: { status: -16 },
+    rig_set_ts: { status: -4 }, rig_get_rptr_shift: { status: 6 },
+  }, `
+    return [
+      await settle(rig.setFrequency(14074000)),
+      await settle(rig.setMode('USB', 'narrow')),
+      await settle(rig.setSplit(true)),
+      await settle(rig.setTuningStep(100)),
+      await settle(rig.getRepeaterShift()),
+    ];`);
+  assert.deepStrictEqual(result, [
+    { error: 'Command rejected by the rig', isError: true },
+    { error: 'Target VFO unaccessible', isError: true },
+    { error: 'Invalid VFO', isError: true },
+    { error: 'Feature not implemented', isError: true },
+    { error: 'IO error', isError: true },
+  ], stderr);
+});
+
+test('getSplit reports VFO B for any transmit VFO other than A', async () => {
+  const table = [[1, 'VFO-A'], [2, 'VFO-B'], [0x2000000, 'VFO-B'], [0x10000000, 'VFO-B'], [0, 'VFO-B']];
+  const runs = await eachLimited(table, 3, ([out]) => onOpenRig({ rig_get_split_vfo: { out } }, 'return await settle(rig.getSplit());'));
+  table.forEach(([out, txVfo], i) => {
+    assert.deepStrictEqual(runs[i].result, { value: { enabled: true, txVfo } }, `tx vfo ${out}`);
+    assert.deepStrictEqual(Object.keys(runs[i].result.value), ['enabled', 'txVfo']);
+  });
+});
