@@ -40,6 +40,11 @@ function makeRig(opts) {
 
 // What `status` reads: [key, read(rig)]. A reading the radio refuses is left out.
 const statusReaders = [];
+statusReaders.push(
+  ['strength', (rig) => rig.getStrength()],
+  ['supportedLevels', (rig) => rig.getSupportedLevels()],
+  ['supportedFunctions', (rig) => rig.getSupportedFunctions()],
+);
 
 async function status(opts) {
   const rig = makeRig(opts);

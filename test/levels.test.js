@@ -128,3 +128,11 @@ test('what Hamlib is handed and what comes back', async () => {
   assert.deepStrictEqual(gets.slice(-4).map((c) => [c.args.vfo, c.args.level]),
     [VFO_CURR, VFO_B, VFO_CURR, VFO_CURR].map((vfo) => [vfo, String(2 ** BIT.STRENGTH)]));
 });
+
+test('the demo\'s status reports strength and the supported levels and functions', () => {
+  const { execFileSync } = require('child_process');
+  const report = JSON.parse(execFileSync(process.execPath, [path.join(__dirname, '..', 'bin', 'movane.js'), 'status'], { encoding: 'utf8' }));
+  assert.ok(Number.isInteger(report.strength), `strength ${report.strength}`);
+  assert.deepStrictEqual(report.supportedLevels, [...SETTABLE, ...METERS]);
+  assert.strictEqual(report.supportedFunctions.length, 28);
+});
