@@ -1,0 +1,49 @@
+'use strict';
+// One Hamlib call at a time per object, in call order; objects in parallel.
+const test = require('node:test');
+const assert = require('node:assert');
+const { runWithFaults } = require('./helpers/fault');
+
+test('calls of one object never overlap and settle in call order; two objects run in parallel', async () => {
+  const { result, calls, code } = await runWithFaults({ rig_open: { status: -6, delay: 30 } }, `
+    const a = new Movane(1), b = new Movane(1);
+    const order = { a: [], b: [] };
+    const all = [];
+    for (let i = 0; i < 8; i++) {
+      all.push(a.open().catch((e) => { order.a.push(i); return e.message; }));
+      all.push(b.open().catch((e) => { order.b.push(i); return e.message; }));
+    }
+    const messages = await Promise.all(all);
+    return { order, messages: [...new Set(messages)] };
+  `);
+  assert.strictEqual(code, 0);
+  assert.deepStrictEqual(result.order.a, [0, 1, 2, 3, 4, 5, 6, 7]);
+  assert.deepStrictEqual(result.order.b, [0, 1, 2, 3, 4, 5, 6, 7]);
+  assert.deepStrictEqual(result.messages, ['IO error']);
+  const names = calls.map((c) => c.fn);
+  assert.strictEqual(names.filter((n) => n === 'rig_open').length, 16);
+  assert.ok(!names.includes('overlap'), 'two calls on one handle were in flight at once');
+  assert.ok(names.includes('parallel'), 'the two objects never ran at the same time');
+});
+
+test('destroy issued while calls are queued: earlier calls complete, later ones reject', async () => {
+  const { result, code, signal } = await runWithFaults({ rig_open: { delay: 20 } }, `
+    const r = new Movane(1);
+    const settle = (p) => p.then((v) => ['ok', v], (e) => ['err', e.message]);
+    const first = [settle(r.open()), settle(r.open())];
+    const destroyed = settle(r.destroy());
+    const later = [settle(r.open()), settle(r.destroy())];
+    let guard;
+    try { r.close(); } catch (e) { guard = e.message; }   // the guard sees the state now: open has not run yet
+    return { first: await Promise.all(first), destroyed: await destroyed, later: await Promise.all(later),
+             guard, info: r.getConnectionInfo().isOpen };
+  `);
+  assert.strictEqual(signal, null);
+  assert.strictEqual(code, 0);
+  const D = 'RIG is not initialized or has been destroyed';
+  assert.deepStrictEqual(result.first, [['ok', 0], ['ok', 0]]);
+  assert.deepStrictEqual(result.destroyed, ['ok', 0]);
+  assert.deepStrictEqual(result.later, [['err', D], ['err', D]]);
+  assert.strictEqual(result.guard, 'Rig is not open!');
+  assert.strictEqual(result.info, false);
+});
