@@ -67,6 +67,71 @@ export interface SplitInfo {
   enabled: boolean;
   txVfo: 'VFO-A' | 'VFO-B';
 }
+/** Levels that `setLevel` accepts. */
+export type SettableLevel =
+  | 'AF' | 'RF' | 'SQL' | 'RFPOWER' | 'MICGAIN' | 'IF' | 'APF' | 'NR' | 'PBT_IN' | 'PBT_OUT'
+  | 'CWPITCH' | 'KEYSPD' | 'NOTCHF' | 'COMP' | 'AGC' | 'BKINDL' | 'BALANCE' | 'VOXGAIN'
+  | 'VOXDELAY' | 'ANTIVOX';
+/** Levels and meters that `getLevel` reads. */
+export type ReadableLevel =
+  | 'AF' | 'RF' | 'SQL' | 'RFPOWER' | 'MICGAIN' | 'SWR' | 'ALC' | 'STRENGTH' | 'RAWSTR'
+  | 'RFPOWER_METER' | 'COMP_METER' | 'VD_METER' | 'ID_METER' | 'TEMP_METER';
+/** Every level name `getSupportedLevels` can report. */
+export type LevelName = SettableLevel | ReadableLevel;
+
+/** On/off functions of the current VFO. */
+export type FunctionName =
+  | 'FAGC' | 'NB' | 'COMP' | 'VOX' | 'TONE' | 'TSQL' | 'SBKIN' | 'FBKIN' | 'ANF' | 'NR' | 'AIP'
+  | 'APF' | 'TUNER' | 'XIT' | 'RIT' | 'LOCK' | 'MUTE' | 'VSC' | 'REV' | 'SQL' | 'ABM' | 'BC'
+  | 'MBC' | 'AFC' | 'SATMODE' | 'SCOPE' | 'RESUME' | 'TBURST';
+
+/** Hamlib's parameter names (`rig_parse_parm`, case-sensitive). */
+export type ParmName = 'ANN' | 'APO' | 'BACKLIGHT' | 'BEEP' | 'TIME' | 'BAT' | 'KEYLIGHT' | 'SCREENSAVER';
+
+/** A memory channel as `setMemoryChannel` writes it; every key is optional. */
+export interface MemoryChannelData {
+  /** Receive frequency in Hz. */
+  frequency?: number;
+  /** Hamlib mode name ("USB", "FM", ...); an unknown name stores no mode. */
+  mode?: string;
+  /** Passband width in Hz. */
+  bandwidth?: number;
+  /** Name of the channel; cut at 29 bytes of UTF-8. */
+  description?: string;
+  /** Transmit frequency in Hz; its presence turns split on. */
+  txFrequency?: number;
+  /** CTCSS tone in Hamlib's unit (tenths of Hz: 885 is 88.5 Hz). */
+  ctcssTone?: number;
+}
+
+/** A memory channel as `getMemoryChannel` reads it; it can be written back. */
+export interface MemoryChannel extends MemoryChannelData {
+  channelNumber: number;
+  frequency: number;
+  bandwidth: number;
+}
+
+/** Scan types that `startScan` starts. */
+export type ScanType = 'VFO' | 'MEM' | 'PROG' | 'DELTA' | 'PRIO';
+
+/** VFO operations. */
+export type VfoOperation =
+  | 'CPY' | 'XCHG' | 'FROM_VFO' | 'TO_VFO' | 'MCL' | 'UP' | 'DOWN' | 'BAND_UP' | 'BAND_DOWN'
+  | 'LEFT' | 'RIGHT' | 'TUNE' | 'TOGGLE';
+
+/** Reset types. */
+export type ResetType = 'NONE' | 'SOFT' | 'VFO' | 'MCALL' | 'MASTER';
+
+/** Antennas as `getAntenna` reports them (Hamlib's antenna bits, unsigned). */
+export interface AntennaInfo {
+  currentAntenna: number;
+  txAntenna: number;
+  rxAntenna: number;
+  option: number;
+}
+
+/** Hamlib's power states: 0 off, 1 on, 2 standby, 4 operate, 8 unknown. */
+export type PowerStatus = 0 | 1 | 2 | 4 | 8;
 
 export declare class Movane {
   /**
@@ -146,6 +211,65 @@ export declare class Movane {
   setRepeaterOffset(offset: number, vfo?: VfoName): Promise<number>;
   /** The repeater offset in Hz. */
   getRepeaterOffset(vfo?: VfoName): Promise<number>;
+  // Levels and signal strength
+  /** Sets a level of the current VFO (the value crosses as a float). */
+  setLevel(levelType: SettableLevel, value: number): Promise<number>;
+  /** Reads a level or meter of the current VFO. */
+  getLevel(levelType: ReadableLevel): Promise<number>;
+  /** The level names the model declares, at once; [] after destroy. */
+  getSupportedLevels(): LevelName[];
+  /** Signal strength (an integer, dB relative to S9). */
+  getStrength(vfo?: VfoName): Promise<number>;
+
+  // Functions and parameters
+  /** Switches a function of the current VFO. */
+  setFunction(functionType: FunctionName, enable: boolean): Promise<number>;
+  /** Whether a function of the current VFO is on. */
+  getFunction(functionType: FunctionName): Promise<boolean>;
+  /** The function names the model declares, at once; [] after destroy. */
+  getSupportedFunctions(): FunctionName[];
+  /** Sets a radio parameter (the value crosses as a float). */
+  setParm(parm: ParmName, value: number): Promise<number>;
+  /** Reads a radio parameter. */
+  getParm(parm: ParmName): Promise<number>;
+
+  // Memory channels and banks
+  /** Writes a memory channel; absent keys are written as zero. */
+  setMemoryChannel(channelNumber: number, channelData: MemoryChannelData): Promise<number>;
+  /** Reads a memory channel; keys without a value are absent. */
+  getMemoryChannel(channelNumber: number, readOnly?: boolean): Promise<MemoryChannel>;
+  /** Makes a memory channel the current one. */
+  selectMemoryChannel(channelNumber: number): Promise<number>;
+  /** The current memory channel. */
+  getMem(vfo?: VfoName): Promise<number>;
+  /** Selects a memory bank. */
+  setBank(bank: number, vfo?: VfoName): Promise<number>;
+  /** How many memory channels the model has. */
+  memCount(): Promise<number>;
+
+  // Scanning, VFO operations, antennas, power state and reset
+  /** Starts a scan; `channel` is for memory scans (default 0). */
+  startScan(scanType: ScanType, channel?: number): Promise<number>;
+  /** Stops scanning. */
+  stopScan(): Promise<number>;
+  /** Performs a VFO operation. */
+  vfoOperation(operation: VfoOperation): Promise<number>;
+  /** Selects an antenna (Hamlib's antenna value). */
+  setAntenna(antenna: number, vfo?: VfoName): Promise<number>;
+  /** Reads the antennas. */
+  getAntenna(vfo?: VfoName): Promise<AntennaInfo>;
+  /** Sets the power state. */
+  setPowerstat(status: PowerStatus | number): Promise<number>;
+  /** Reads the power state. */
+  getPowerstat(): Promise<PowerStatus | number>;
+  /** Resets the radio (default "SOFT"). */
+  reset(resetType?: ResetType): Promise<number>;
+
+  // Transmit power conversion
+  /** Relative power (0.0 to 1.0) to milliwatts for a frequency (Hz) and mode. */
+  power2mW(power: number, frequency: number, mode: string): Promise<number>;
+  /** Milliwatts (0 to 10,000,000) to relative power for a frequency (Hz) and mode. */
+  mW2power(milliwatts: number, frequency: number, mode: string): Promise<number>;
 
   // Catalogue, version and debug level
   /** Every rig model the installed Hamlib supports, in model-number order. */

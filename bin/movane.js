@@ -51,6 +51,12 @@ statusReaders.push(
   ['split', (rig) => rig.getSplit()],
   ['ptt', (rig) => rig.getPtt()],
 );
+// Radio features
+statusReaders.push(
+  ['strength', (rig) => rig.getStrength()],
+  ['supportedLevels', (rig) => rig.getSupportedLevels()],
+  ['supportedFunctions', (rig) => rig.getSupportedFunctions()],
+);
 
 // Adds what the radio answers to the report; a reading it refuses is left out.
 async function readStatus(rig, report) {

@@ -1,0 +1,38 @@
+// On/off functions and radio parameters: the function-name table and the
+// workers of setFunction, getFunction, setParm and getParm.
+#ifndef MOVANE_FUNCTIONS_H
+#define MOVANE_FUNCTIONS_H
+
+#include "async_worker.h"
+
+struct SetFunctionAsyncWorker : RigWorker<SetFunctionAsyncWorker> {
+  using RigWorker::RigWorker;
+  setting_t func = 0;
+  int status = 0;
+  int Call(RIG* rig) { return rig_set_func(rig, RIG_VFO_CURR, func, status); }
+};
+
+struct GetFunctionAsyncWorker : RigWorker<GetFunctionAsyncWorker> {
+  using RigWorker::RigWorker;
+  setting_t func = 0;
+  int status = 0;
+  int Call(RIG* rig) { return rig_get_func(rig, RIG_VFO_CURR, func, &status); }
+  Napi::Value Result(Napi::Env env) { return Napi::Boolean::New(env, status != 0); }
+};
+
+struct SetParmAsyncWorker : RigWorker<SetParmAsyncWorker> {
+  using RigWorker::RigWorker;
+  setting_t parm = 0;
+  value_t value{};
+  int Call(RIG* rig) { return rig_set_parm(rig, parm, value); }
+};
+
+struct GetParmAsyncWorker : RigWorker<GetParmAsyncWorker> {
+  using RigWorker::RigWorker;
+  setting_t parm = 0;
+  value_t value{};
+  int Call(RIG* rig) { return rig_get_parm(rig, parm, &value); }
+  Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, static_cast<double>(value.f)); }
+};
+
+#endif

@@ -1,0 +1,133 @@
+#include "scan_ops.h"
+
+#include <cstring>
+#include <string>
+
+#include "vfo_mode_args.h"
+
+namespace {
+
+template <class Value>
+struct Named {
+  const char* name;
+  Value value;
+};
+
+const Named<scan_t> kScanTypes[] = {
+    {"VFO", RIG_SCAN_VFO}, {"MEM", RIG_SCAN_MEM}, {"PROG", RIG_SCAN_PROG},
+    {"DELTA", RIG_SCAN_DELTA}, {"PRIO", RIG_SCAN_PRIO},
+};
+
+const Named<vfo_op_t> kVfoOperations[] = {
+    {"CPY", RIG_OP_CPY},         {"XCHG", RIG_OP_XCHG},       {"FROM_VFO", RIG_OP_FROM_VFO},
+    {"TO_VFO", RIG_OP_TO_VFO},   {"MCL", RIG_OP_MCL},         {"UP", RIG_OP_UP},
+    {"DOWN", RIG_OP_DOWN},       {"BAND_UP", RIG_OP_BAND_UP}, {"BAND_DOWN", RIG_OP_BAND_DOWN},
+    {"LEFT", RIG_OP_LEFT},       {"RIGHT", RIG_OP_RIGHT},     {"TUNE", RIG_OP_TUNE},
+    {"TOGGLE", RIG_OP_TOGGLE},
+};
+
+// In the order the error message lists them.
+const Named<reset_t> kResetTypes[] = {
+    {"NONE", RIG_RESET_NONE}, {"SOFT", RIG_RESET_SOFT}, {"VFO", RIG_RESET_VFO},
+    {"MCALL", RIG_RESET_MCALL}, {"MASTER", RIG_RESET_MASTER},
+};
+
+// The row of an exact, case-sensitive name, or null.
+template <class Value, size_t N>
+const Named<Value>* Find(const Named<Value> (&table)[N], const std::string& name) {
+  for (const Named<Value>& row : table) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int GetAntennaAsyncWorker::Call(RIG* rig) {
+  std::memset(&option, 0, sizeof(option));
+  return rig_get_ant(rig, vfo, antenna, &option, &currentAntenna, &txAntenna, &rxAntenna);
+}
+
+Napi::Value GetAntennaAsyncWorker::Result(Napi::Env env) {
+  Napi::Object result = Napi::Object::New(env);
+  result.Set("currentAntenna", static_cast<double>(currentAntenna));
+  result.Set("txAntenna", static_cast<double>(txAntenna));
+  result.Set("rxAntenna", static_cast<double>(rxAntenna));
+  result.Set("option", static_cast<double>(option.f));
+  return result;
+}
+
+Napi::Value NodeMovane::StartScan(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (!RequireOpen(env)) return env.Null();
+  if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, "Expected scan type (VFO, MEM, PROG, etc.)");
+  const Named<scan_t>* row = Find(kScanTypes, info[0].As<Napi::String>().Utf8Value());
+  if (!row) return ThrowTypeError(env, "Invalid scan type");
+  int channel = info.Length() >= 2 && info[1].IsNumber() ? info[1].As<Napi::Number>().Int32Value() : 0;
+  return StartWorker<StartScanAsyncWorker>(this, env, [&](auto& w) {
+    w.scan = row->value;
+    w.channelNumber = channel;
+  });
+}
+
+Napi::Value NodeMovane::StopScan(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (!RequireOpen(env)) return env.Null();
+  return StartWorker<StopScanAsyncWorker>(this, env);
+}
+
+Napi::Value NodeMovane::VfoOperation(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (!RequireOpen(env)) return env.Null();
+  if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, "Expected VFO operation string");
+  const Named<vfo_op_t>* row = Find(kVfoOperations, info[0].As<Napi::String>().Utf8Value());
+  if (!row) return ThrowTypeError(env, "Invalid VFO operation");
+  return StartWorker<VfoOperationAsyncWorker>(this, env, [&](auto& w) { w.op = row->value; });
+}
+
+Napi::Value NodeMovane::SetAntenna(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (!RequireOpen(env)) return env.Null();
+  if (info.Length() < 1 || !info[0].IsNumber()) return ThrowTypeError(env, "Expected antenna number");
+  ant_t antenna = info[0].As<Napi::Number>().Uint32Value();
+  vfo_t vfo = parseVfoParameter(info, 1, RIG_VFO_CURR);
+  return StartWorker<SetAntennaAsyncWorker>(this, env, [&](auto& w) {
+    w.antenna = antenna;
+    w.vfo = vfo;
+  });
+}
+
+Napi::Value NodeMovane::GetAntenna(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (!RequireOpen(env)) return env.Null();
+  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
+  return StartWorker<GetAntennaAsyncWorker>(this, env, [&](auto& w) { w.vfo = vfo; });
+}
+
+Napi::Value NodeMovane::SetPowerstat(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (info.Length() < 1 || !info[0].IsNumber()) return ThrowTypeError(env, "Expected power status as number");
+  powerstat_t status = static_cast<powerstat_t>(info[0].As<Napi::Number>().Int32Value());
+  return StartWorker<SetPowerstatAsyncWorker>(this, env, [&](auto& w) { w.status = status; });
+}
+
+Napi::Value NodeMovane::GetPowerstat(const Napi::CallbackInfo& info) {
+  return StartWorker<GetPowerstatAsyncWorker>(this, info.Env());
+}
+
+Napi::Value NodeMovane::Reset(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  reset_t resetType = RIG_RESET_SOFT;
+  if (info.Length() >= 1 && info[0].IsString()) {
+    std::string name = info[0].As<Napi::String>().Utf8Value();
+    const Named<reset_t>* row = Find(kResetTypes, name);
+    if (!row) {
+      std::string valid;
+      for (const Named<reset_t>& r : kResetTypes) valid += std::string(valid.empty() ? "" : ", ") + r.name;
+      Napi::Error::New(env, "Invalid reset type: " + name + " (valid: " + valid + ")").ThrowAsJavaScriptException();
+      return env.Null();
+    }
+    resetType = row->value;
+  }
+  return StartWorker<ResetAsyncWorker>(this, env, [&](auto& w) { w.resetType = resetType; });
+}
