@@ -212,7 +212,7 @@ export declare class Movane {
   /** The repeater offset in Hz. */
   getRepeaterOffset(vfo?: VfoName): Promise<number>;
   // Levels and signal strength
-  /** Sets a level of the current VFO (the value crosses as a float). */
+  /** Sets a level of the current VFO (as a float; Hamlib's integer levels such as KEYSPD or AGC as a 32-bit integer). */
   setLevel(levelType: SettableLevel, value: number): Promise<number>;
   /** Reads a level or meter of the current VFO. */
   getLevel(levelType: ReadableLevel): Promise<number>;
@@ -228,7 +228,7 @@ export declare class Movane {
   getFunction(functionType: FunctionName): Promise<boolean>;
   /** The function names the model declares, at once; [] after destroy. */
   getSupportedFunctions(): FunctionName[];
-  /** Sets a radio parameter (the value crosses as a float). */
+  /** Sets a radio parameter (as a float; integer parameters such as APO as a 32-bit integer). */
   setParm(parm: ParmName, value: number): Promise<number>;
   /** Reads a radio parameter. */
   getParm(parm: ParmName): Promise<number>;

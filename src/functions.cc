@@ -87,10 +87,10 @@ Napi::Value NodeMovane::SetParm(const Napi::CallbackInfo& info) {
   }
   setting_t parm = ParseParmArgument(env, info[0]);
   if (parm == 0) return env.Null();
-  float value = static_cast<float>(info[1].As<Napi::Number>().DoubleValue());
+  value_t value = ValueArgument(RIG_PARM_IS_FLOAT(parm), info[1].As<Napi::Number>());
   return StartWorker<SetParmAsyncWorker>(this, env, [&](auto& w) {
     w.parm = parm;
-    w.value.f = value;
+    w.value = value;
   });
 }
 
@@ -101,6 +101,5 @@ Napi::Value NodeMovane::GetParm(const Napi::CallbackInfo& info) {
   if (parm == 0) return env.Null();
   return StartWorker<GetParmAsyncWorker>(this, env, [&](auto& w) {
     w.parm = parm;
-    w.value.f = 0;
   });
 }

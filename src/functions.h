@@ -4,6 +4,7 @@
 #define MOVANE_FUNCTIONS_H
 
 #include "async_worker.h"
+#include "levels.h"
 
 struct SetFunctionAsyncWorker : RigWorker<SetFunctionAsyncWorker> {
   using RigWorker::RigWorker;
@@ -32,7 +33,7 @@ struct GetParmAsyncWorker : RigWorker<GetParmAsyncWorker> {
   setting_t parm = 0;
   value_t value{};
   int Call(RIG* rig) { return rig_get_parm(rig, parm, &value); }
-  Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, static_cast<double>(value.f)); }
+  Napi::Value Result(Napi::Env env) { return ValueResult(env, RIG_PARM_IS_FLOAT(parm), value); }
 };
 
 #endif

@@ -73,10 +73,10 @@ Napi::Value NodeMovane::SetLevel(const Napi::CallbackInfo& info) {
   }
   setting_t level = SettableLevel(info[0].As<Napi::String>().Utf8Value());
   if (level == 0) return ThrowTypeError(env, "Invalid level type");
-  float value = static_cast<float>(info[1].As<Napi::Number>().DoubleValue());
+  value_t value = ValueArgument(RIG_LEVEL_IS_FLOAT(level), info[1].As<Napi::Number>());
   return StartWorker<SetLevelAsyncWorker>(this, env, [&](auto& w) {
     w.level = level;
-    w.value.f = value;
+    w.value = value;
   });
 }
 
@@ -88,7 +88,6 @@ Napi::Value NodeMovane::GetLevel(const Napi::CallbackInfo& info) {
   if (level == 0) return ThrowTypeError(env, "Invalid level type");
   return StartWorker<GetLevelAsyncWorker>(this, env, [&](auto& w) {
     w.level = level;
-    w.value.f = 0;
   });
 }
 

@@ -5,6 +5,23 @@
 
 #include "async_worker.h"
 
+// Hamlib keeps integer levels and parameters (KEYSPD, AGC, STRENGTH, APO...)
+// in the integer member of its value and the others in the float member;
+// the wrong member would hand the radio, or the program, a reinterpreted bit
+// pattern. Integers take Node's int32 conversion.
+inline value_t ValueArgument(bool isFloat, Napi::Number number) {
+  value_t value{};
+  if (isFloat) {
+    value.f = static_cast<float>(number.DoubleValue());
+  } else {
+    value.i = number.Int32Value();
+  }
+  return value;
+}
+inline Napi::Number ValueResult(Napi::Env env, bool isFloat, const value_t& value) {
+  return Napi::Number::New(env, isFloat ? static_cast<double>(value.f) : static_cast<double>(value.i));
+}
+
 struct SetLevelAsyncWorker : RigWorker<SetLevelAsyncWorker> {
   using RigWorker::RigWorker;
   setting_t level = 0;
@@ -17,7 +34,7 @@ struct GetLevelAsyncWorker : RigWorker<GetLevelAsyncWorker> {
   setting_t level = 0;
   value_t value{};
   int Call(RIG* rig) { return rig_get_level(rig, RIG_VFO_CURR, level, &value); }
-  Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, static_cast<double>(value.f)); }
+  Napi::Value Result(Napi::Env env) { return ValueResult(env, RIG_LEVEL_IS_FLOAT(level), value); }
 };
 
 struct GetStrengthAsyncWorker : RigWorker<GetStrengthAsyncWorker> {

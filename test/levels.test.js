@@ -99,13 +99,16 @@ test('a model without levels lists none', async (t) => {
   assert.deepStrictEqual(rig.getSupportedLevels(), []);
 });
 
+const INTEGER_LEVELS = ['IF', 'CWPITCH', 'KEYSPD', 'NOTCHF', 'AGC', 'BKINDL', 'VOXDELAY', 'STRENGTH', 'RAWSTR'];
+const LEVEL_OF_BIT = Object.fromEntries(Object.entries(BIT).map(([name, bit]) => [String(2 ** bit), name]));
+
 test('what Hamlib is handed and what comes back', async () => {
   const { result, calls } = await runWithFaults({ rig_set_level: { status: -9, times: 1 }, rig_get_level: { out: -54, times: 1 } }, `
     const rig = new Movane(1);
     await rig.open();
     const failed = await rig.setLevel('AF', 0.5).then(() => null, (e) => ({ message: e.message, hasCode: 'code' in e }));
     const strength = await rig.getStrength();
-    for (const name of ${JSON.stringify(SETTABLE)}) await rig.setLevel(name, 0.5);
+    for (const name of ${JSON.stringify(SETTABLE)}) await rig.setLevel(name, 20.5);
     for (const name of ${JSON.stringify(READABLE)}) await rig.getLevel(name);
     await rig.setLevel('AF', NaN);
     await rig.setLevel('AF', -3);
@@ -118,8 +121,10 @@ test('what Hamlib is handed and what comes back', async () => {
   const sets = calls.filter((c) => c.fn === 'rig_set_level');
   const gets = calls.filter((c) => c.fn === 'rig_get_level');
   // The failed call, then one per name, then NaN and -3.
-  assert.deepStrictEqual(sets.slice(1, 1 + SETTABLE.length).map((c) => c.args),
-    SETTABLE.map((name) => ({ vfo: VFO_CURR, level: String(2 ** BIT[name]), f: '0.5' })));
+  // Integer levels travel in the integer member of Hamlib's value, the others as floats.
+  assert.deepStrictEqual(sets.slice(1, 1 + SETTABLE.length).map(({ args }) =>
+    ({ vfo: args.vfo, level: args.level, value: INTEGER_LEVELS.includes(LEVEL_OF_BIT[args.level]) ? args.i : args.f })),
+  SETTABLE.map((name) => ({ vfo: VFO_CURR, level: String(2 ** BIT[name]), value: INTEGER_LEVELS.includes(name) ? '20' : '20.5' })));
   assert.deepStrictEqual(sets.slice(-2).map((c) => c.args.f), ['nan', '-3']);
   // The first strength read, the levels, then the four strength reads.
   assert.strictEqual(gets[0].args.level, String(2 ** BIT.STRENGTH));
@@ -135,4 +140,13 @@ test('the demo\'s status reports strength and the supported levels and functions
   assert.ok(Number.isInteger(report.strength), `strength ${report.strength}`);
   assert.deepStrictEqual(report.supportedLevels, [...SETTABLE, ...METERS]);
   assert.strictEqual(report.supportedFunctions.length, 28);
+});
+
+test('integer meters read back through the integer member', async () => {
+  const { result } = await runWithFaults({ rig_get_level: { out: -54, times: 2 } }, `
+    const rig = new Movane(1);
+    await rig.open();
+    return [await rig.getLevel('STRENGTH'), await rig.getLevel('RAWSTR'), Number.isInteger(await rig.getLevel('STRENGTH'))];
+  `);
+  assert.deepStrictEqual(result, [-54, -54, true]);
 });
