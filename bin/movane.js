@@ -40,6 +40,12 @@ function makeRig(opts) {
 
 // What `status` reads: [key, read(rig)]. A reading the radio refuses is left out.
 const statusReaders = [];
+statusReaders.push(
+  ['ptt', (rig) => rig.getPtt()],
+  ['dcd', (rig) => rig.getDcd()],
+  ['ctcssTone', (rig) => rig.getCtcssTone()],
+  ['dcsCode', (rig) => rig.getDcsCode()],
+);
 
 async function status(opts) {
   const rig = makeRig(opts);
@@ -69,10 +75,42 @@ function models(opts) {
   if (rigs.length === 0) console.error(`no model matches "${opts._[1]}"`);
 }
 
+const SERIAL_SETTINGS = ['data_bits', 'stop_bits', 'serial_parity', 'serial_handshake', 'rts_state', 'dtr_state',
+  'rate', 'timeout', 'retry', 'write_delay', 'post_write_delay', 'flushx'];
+
+// The settings live in the handle, so they are shown and changed without a
+// radio; --open proves them by opening it.
+async function serial(opts) {
+  const rig = makeRig(opts);
+  try {
+    const changes = typeof opts.set === 'string' ? opts.set.split(',').filter(Boolean) : [];
+    for (const change of changes) {
+      const eq = change.indexOf('=');
+      if (eq <= 0) throw new Error(`--set takes NAME=VALUE, not "${change}"`);
+      await rig.setSerialConfig(change.slice(0, eq), change.slice(eq + 1));
+    }
+    if (opts.ptt !== undefined) await rig.setPttType(String(opts.ptt));
+    if (opts.dcd !== undefined) await rig.setDcdType(String(opts.dcd));
+    const report = { connection: rig.getConnectionInfo(), serial: {} };
+    for (const name of SERIAL_SETTINGS) report.serial[name] = await rig.getSerialConfig(name);
+    report.pttType = await rig.getPttType();
+    report.dcdType = await rig.getDcdType();
+    if (opts.open) {
+      await rig.open();
+      report.opened = true;
+      await rig.close();
+    }
+    console.log(JSON.stringify(report, null, 2));
+  } finally {
+    await rig.destroy().catch(() => {});
+  }
+}
+
 const commands = {
   models,
   version: () => console.log(Movane.getHamlibVersion()),
   status,
+  serial,
 };
 
 async function main(argv) {

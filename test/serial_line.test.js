@@ -3,7 +3,7 @@
 // pseudo-terminal made by socat, with our own Kenwood emulator on the far side.
 const test = require('node:test');
 const assert = require('node:assert');
-const { execFileSync } = require('child_process');
+const { execFile, execFileSync } = require('child_process');
 const path = require('path');
 
 const { Movane } = require(path.join(__dirname, '..'));
@@ -37,7 +37,7 @@ test.describe('a TS-2000 on a pseudo-terminal', () => {
       { rate: '4800', data_bits: '8', stop_bits: '1', serial_parity: 'Odd' },
     ];
     const run = await runWithFaults({}, `
-      const { execFileSync } = require('child_process');
+      const { execFile, execFileSync } = require('child_process');
       const rig = new Movane(${TS2000}, ${JSON.stringify(emu.path)});
       const seen = [];
       for (const config of ${JSON.stringify(configs)}) {
@@ -148,5 +148,24 @@ test.describe('a TS-2000 on a pseudo-terminal', () => {
       emu.setSilent(false);
       await rig.destroy();
     }
+  });
+
+  test('the command line sets the line up before it opens the radio', async () => {
+    const cli = path.join(__dirname, '..', 'bin', 'movane.js');
+    const run = (args) => new Promise((resolve) => {
+      execFile(process.execPath, [cli, 'serial', '--model', String(TS2000), '--port', emu.path, ...args],
+        { encoding: 'utf8', timeout: 30000 }, (err, stdout, stderr) => resolve({ code: err ? err.code : 0, stdout, stderr }));
+    });
+    const ok = await run(['--set', 'rate=19200,stop_bits=2', '--ptt', 'NONE', '--dcd', 'CD', '--open']);
+    assert.strictEqual(ok.code, 0, ok.stderr);
+    const report = JSON.parse(ok.stdout);
+    assert.strictEqual(report.serial.rate, '19200');
+    assert.strictEqual(report.serial.stop_bits, '2');
+    assert.strictEqual(report.pttType, 'NONE');
+    assert.strictEqual(report.dcdType, 'CD');
+    assert.strictEqual(report.opened, true);
+    const refused = await run(['--set', 'rate=14400']);
+    assert.strictEqual(refused.code, 1);
+    assert.match(refused.stderr, /movane: Invalid baud rate value/);
   });
 });
