@@ -98,8 +98,9 @@ bool IsBaudRate(int rate) {
   return false;
 }
 
-// The live record and its mirror have the same fields; rig_open reads parts of
-// the mirror, so both are written.
+// The live record and its deprecated mirror have the same fields. rig_open
+// takes the path and the line types from the mirror, so the two records are
+// kept alike for every field written here.
 template <class Port>
 void StoreField(Port& port, Field field, int value) {
   switch (field) {
