@@ -40,12 +40,6 @@ function makeRig(opts) {
 
 // What `status` reads: [key, read(rig)]. A reading the radio refuses is left out.
 const statusReaders = [];
-statusReaders.push(
-  ['ptt', (rig) => rig.getPtt()],
-  ['dcd', (rig) => rig.getDcd()],
-  ['ctcssTone', (rig) => rig.getCtcssTone()],
-  ['dcsCode', (rig) => rig.getDcsCode()],
-);
 
 async function status(opts) {
   const rig = makeRig(opts);
@@ -75,6 +69,15 @@ function models(opts) {
   if (rigs.length === 0) console.error(`no model matches "${opts._[1]}"`);
 }
 
+// Tone squelch and line status.
+statusReaders.push(
+  ['ptt', (rig) => rig.getPtt()],
+  ['dcd', (rig) => rig.getDcd()],
+  ['ctcssTone', (rig) => rig.getCtcssTone()],
+  ['dcsCode', (rig) => rig.getDcsCode()],
+);
+
+// Serial port configuration and line types.
 const SERIAL_SETTINGS = ['data_bits', 'stop_bits', 'serial_parity', 'serial_handshake', 'rts_state', 'dtr_state',
   'rate', 'timeout', 'retry', 'write_delay', 'post_write_delay', 'flushx'];
 
