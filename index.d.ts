@@ -132,6 +132,68 @@ export interface AntennaInfo {
 
 /** Hamlib's power states: 0 off, 1 on, 2 standby, 4 operate, 8 unknown. */
 export type PowerStatus = 0 | 1 | 2 | 4 | 8;
+/** Names of the serial line and I/O timing settings of `setSerialConfig`/`getSerialConfig`. */
+export type SerialConfigName =
+  | 'data_bits'
+  | 'stop_bits'
+  | 'serial_parity'
+  | 'serial_handshake'
+  | 'rts_state'
+  | 'dtr_state'
+  | 'rate'
+  | 'timeout'
+  | 'retry'
+  | 'write_delay'
+  | 'post_write_delay'
+  | 'flushx';
+
+/** The settings that take a decimal integer (as a string). */
+export type SerialNumericConfigName =
+  | 'data_bits'
+  | 'stop_bits'
+  | 'rate'
+  | 'timeout'
+  | 'retry'
+  | 'write_delay'
+  | 'post_write_delay';
+
+/** Words of the worded serial settings. */
+export type SerialParity = 'None' | 'Even' | 'Odd';
+export type SerialHandshake = 'None' | 'Hardware' | 'Software';
+export type SerialLineState = 'ON' | 'OFF';
+/** The 24 baud rates that "rate" accepts, as strings. */
+export type SerialBaudRate =
+  | '150' | '300' | '600' | '1200' | '2400' | '4800' | '9600' | '19200' | '38400' | '57600'
+  | '115200' | '230400' | '460800' | '500000' | '576000' | '921600' | '1000000' | '1152000'
+  | '1500000' | '2000000' | '2500000' | '3000000' | '3500000' | '4000000';
+
+/** PTT line types of `setPttType`; `getPttType` may also read "Unknown". */
+export type PttType = 'RIG' | 'DTR' | 'RTS' | 'PARALLEL' | 'CM108' | 'GPIO' | 'GPION' | 'NONE';
+/** DCD line types of `setDcdType`; `getDcdType` may also read "Unknown". */
+export type DcdType = 'RIG' | 'DSR' | 'CTS' | 'CD' | 'PARALLEL' | 'CM108' | 'GPIO' | 'GPION' | 'NONE';
+
+/** The catalogue returned by `getSupportedSerialConfigs()`. */
+export interface SerialConfigCatalogue {
+  serial: {
+    data_bits: Array<'5' | '6' | '7' | '8'>;
+    stop_bits: Array<'1' | '2'>;
+    serial_parity: SerialParity[];
+    serial_handshake: SerialHandshake[];
+    /** The same array object as `dtr_state`. */
+    rts_state: SerialLineState[];
+    dtr_state: SerialLineState[];
+  };
+  ptt_type: PttType[];
+  dcd_type: DcdType[];
+}
+
+/** What `recvDtmf` resolves with. */
+export interface DtmfReceived {
+  /** The digits received (at most the maximum asked for, plus one byte). */
+  digits: string;
+  /** The count Hamlib reported. */
+  length: number;
+}
 
 export declare class Movane {
   /**
@@ -270,6 +332,65 @@ export declare class Movane {
   power2mW(power: number, frequency: number, mode: string): Promise<number>;
   /** Milliwatts (0 to 10,000,000) to relative power for a frequency (Hz) and mode. */
   mW2power(milliwatts: number, frequency: number, mode: string): Promise<number>;
+  // Serial port configuration
+  /**
+   * Sets one serial or timing setting from a string, open or not; the line
+   * settings reach the line at the next `open`. Rejects "Unknown serial
+   * configuration parameter" or the setting's own message for a refused value.
+   */
+  setSerialConfig(name: 'serial_parity', value: SerialParity): Promise<number>;
+  setSerialConfig(name: 'serial_handshake', value: SerialHandshake): Promise<number>;
+  setSerialConfig(name: 'rts_state' | 'dtr_state', value: SerialLineState): Promise<number>;
+  setSerialConfig(name: 'flushx', value: 'true' | '1' | 'false' | '0'): Promise<number>;
+  setSerialConfig(name: 'rate', value: SerialBaudRate | (string & {})): Promise<number>;
+  setSerialConfig(name: SerialNumericConfigName, value: string): Promise<number>;
+  /** Reads one setting as text: digits, a word, "Unknown", or "true"/"false" for flushx. */
+  getSerialConfig(name: 'serial_parity'): Promise<SerialParity | 'Unknown'>;
+  getSerialConfig(name: 'serial_handshake'): Promise<SerialHandshake | 'Unknown'>;
+  getSerialConfig(name: 'rts_state' | 'dtr_state'): Promise<SerialLineState | 'Unknown'>;
+  getSerialConfig(name: 'flushx'): Promise<'true' | 'false'>;
+  getSerialConfig(name: SerialConfigName): Promise<string>;
+  /** The setting names and words, and the PTT/DCD type names (a new object each call). */
+  getSupportedSerialConfigs(): SerialConfigCatalogue;
+
+  // PTT and DCD line types
+  /** Sets how Hamlib keys the transmitter; rejects "Invalid PTT type" for another name. */
+  setPttType(type: PttType): Promise<number>;
+  getPttType(): Promise<PttType | 'Unknown'>;
+  /** Sets how Hamlib senses carrier; rejects "Invalid DCD type" for another name. */
+  setDcdType(type: DcdType): Promise<number>;
+  getDcdType(): Promise<DcdType | 'Unknown'>;
+
+  // Tone squelch and line status
+  /** CTCSS tone in tenths of a hertz (885 is 88.5 Hz), sent as an unsigned 32-bit value. */
+  setCtcssTone(tone: number, vfo?: VfoName): Promise<number>;
+  getCtcssTone(vfo?: VfoName): Promise<number>;
+  setDcsCode(code: number, vfo?: VfoName): Promise<number>;
+  getDcsCode(vfo?: VfoName): Promise<number>;
+  /** CTCSS squelch tone in tenths of a hertz. */
+  setCtcssSql(tone: number, vfo?: VfoName): Promise<number>;
+  getCtcssSql(vfo?: VfoName): Promise<number>;
+  setDcsSql(code: number, vfo?: VfoName): Promise<number>;
+  getDcsSql(vfo?: VfoName): Promise<number>;
+  /** True only while Hamlib reports plain PTT on (not mic-only or data-only). */
+  getPtt(vfo?: VfoName): Promise<boolean>;
+  /** True while the squelch is open. */
+  getDcd(vfo?: VfoName): Promise<boolean>;
+
+  // DTMF, Morse and voice memory
+  sendDtmf(digits: string, vfo?: VfoName): Promise<number>;
+  /**
+   * Receives up to `maxLength` digits (default 32); throws a TypeError for a
+   * maximum outside 0 to 65535.
+   */
+  recvDtmf(maxLength?: number, vfo?: VfoName): Promise<DtmfReceived>;
+  sendMorse(message: string, vfo?: VfoName): Promise<number>;
+  stopMorse(vfo?: VfoName): Promise<number>;
+  /** Resolves once the radio's keyer has sent everything. */
+  waitMorse(vfo?: VfoName): Promise<number>;
+  sendVoiceMem(channel: number, vfo?: VfoName): Promise<number>;
+  /** Always rejects: this Hamlib has no call for it. */
+  stopVoiceMem(): Promise<never>;
 
   // Catalogue, version and debug level
   /** Every rig model the installed Hamlib supports, in model-number order. */

@@ -12,6 +12,9 @@ commands:
   set [--vfo V] [--freq HZ] [--mode M [--passband narrow|wide]]
                          open the radio, select the VFO, set frequency and mode,
                          print what it then reports, close it
+  serial [--set NAME=VALUE,...] [--ptt TYPE] [--dcd TYPE] [--open]
+                         show (and change) the serial settings and line types
+                         without opening the radio; --open then opens it once
 
 options:
   --model N              Hamlib model number (default 1, the dummy rig)
@@ -117,11 +120,51 @@ function models(opts) {
   if (rigs.length === 0) console.error(`no model matches "${opts._[1]}"`);
 }
 
+// Tone squelch and line status.
+statusReaders.push(
+  ['dcd', (rig) => rig.getDcd()],
+  ['ctcssTone', (rig) => rig.getCtcssTone()],
+  ['dcsCode', (rig) => rig.getDcsCode()],
+);
+
+// Serial port configuration and line types.
+const SERIAL_SETTINGS = ['data_bits', 'stop_bits', 'serial_parity', 'serial_handshake', 'rts_state', 'dtr_state',
+  'rate', 'timeout', 'retry', 'write_delay', 'post_write_delay', 'flushx'];
+
+// The settings live in the handle, so they are shown and changed without a
+// radio; --open proves them by opening it.
+async function serial(opts) {
+  const rig = makeRig(opts);
+  try {
+    const changes = typeof opts.set === 'string' ? opts.set.split(',').filter(Boolean) : [];
+    for (const change of changes) {
+      const eq = change.indexOf('=');
+      if (eq <= 0) throw new Error(`--set takes NAME=VALUE, not "${change}"`);
+      await rig.setSerialConfig(change.slice(0, eq), change.slice(eq + 1));
+    }
+    if (opts.ptt !== undefined) await rig.setPttType(String(opts.ptt));
+    if (opts.dcd !== undefined) await rig.setDcdType(String(opts.dcd));
+    const report = { connection: rig.getConnectionInfo(), serial: {} };
+    for (const name of SERIAL_SETTINGS) report.serial[name] = await rig.getSerialConfig(name);
+    report.pttType = await rig.getPttType();
+    report.dcdType = await rig.getDcdType();
+    if (opts.open) {
+      await rig.open();
+      report.opened = true;
+      await rig.close();
+    }
+    console.log(JSON.stringify(report, null, 2));
+  } finally {
+    await rig.destroy().catch(() => {});
+  }
+}
+
 const commands = {
   models,
   version: () => console.log(Movane.getHamlibVersion()),
   status,
   set,
+  serial,
 };
 
 async function main(argv) {

@@ -1,0 +1,67 @@
+// DTMF digits, Morse text from the radio's keyer, and voice memories.
+#ifndef MOVANE_SIGNALLING_H
+#define MOVANE_SIGNALLING_H
+
+#include <string>
+#include <vector>
+
+#include "async_worker.h"
+
+struct SendDtmfAsyncWorker : RigWorker<SendDtmfAsyncWorker> {
+  using RigWorker::RigWorker;
+  vfo_t vfo = RIG_VFO_CURR;
+  std::string digits;
+  int Call(RIG* rig) { return rig_send_dtmf(rig, vfo, digits.c_str()); }
+};
+
+struct RecvDtmfAsyncWorker : RigWorker<RecvDtmfAsyncWorker> {
+  using RigWorker::RigWorker;
+  vfo_t vfo = RIG_VFO_CURR;
+  int maxLength = 32;
+  int length = 0;
+  std::vector<char> digits;
+  // Sizes the zeroed buffer for maxLength digits.
+  void Allocate();
+  int Call(RIG* rig) {
+    length = maxLength;
+    return rig_recv_dtmf(rig, vfo, digits.data(), &length);
+  }
+  Napi::Value Result(Napi::Env env);
+};
+
+struct SendMorseAsyncWorker : RigWorker<SendMorseAsyncWorker> {
+  using RigWorker::RigWorker;
+  vfo_t vfo = RIG_VFO_CURR;
+  std::string message;
+  int Call(RIG* rig) { return rig_send_morse(rig, vfo, message.c_str()); }
+};
+
+struct StopMorseAsyncWorker : RigWorker<StopMorseAsyncWorker> {
+  using RigWorker::RigWorker;
+  vfo_t vfo = RIG_VFO_CURR;
+  int Call(RIG* rig) { return rig_stop_morse(rig, vfo); }
+};
+
+struct WaitMorseAsyncWorker : RigWorker<WaitMorseAsyncWorker> {
+  using RigWorker::RigWorker;
+  vfo_t vfo = RIG_VFO_CURR;
+  int Call(RIG* rig) { return rig_wait_morse(rig, vfo); }
+};
+
+struct SendVoiceMemAsyncWorker : RigWorker<SendVoiceMemAsyncWorker> {
+  using RigWorker::RigWorker;
+  vfo_t vfo = RIG_VFO_CURR;
+  int channel = 0;
+  int Call(RIG* rig) { return rig_send_voice_mem(rig, vfo, channel); }
+};
+
+// This Hamlib has no call to stop a voice memory.
+struct StopVoiceMemAsyncWorker : RigWorker<StopVoiceMemAsyncWorker> {
+  using RigWorker::RigWorker;
+  int Call(RIG*) {
+    errorMessage = "rig_stop_voice_mem not available in this hamlib version";
+    return -RIG_ENIMPL;
+  }
+};
+
+#endif

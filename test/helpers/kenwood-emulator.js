@@ -1,0 +1,162 @@
+'use strict';
+// A Kenwood TS-2000 stand-in on a real serial line: socat makes a
+// pseudo-terminal whose other side is a loopback TCP connection to the small
+// responder below, which answers Hamlib's ASCII commands ("XX...;").
+//
+//   const emu = await start({ silent: false });
+//   new Movane(2014, emu.path) ...
+//   emu.received   // every command, without its ";", in arrival order
+//   emu.state      // the radio's values (FA, FB, MD, ...); tests may change them
+//   emu.setSilent(true)   // keep reading and recording, answer nothing
+//   await emu.stop()
+const { spawn } = require('child_process');
+const fs = require('fs');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+
+// Commands that read with "XX;" and set with "XXvalue;".
+const INITIAL_STATE = {
+  FA: '00014250000', // VFO A, 11 digits of Hz
+  FB: '00007074000',
+  MD: '2', // USB
+  PS: '1', // powered on
+  AI: '0', // no auto information
+  FR: '0', // receive VFO A
+  FT: '0', // transmit VFO A
+  TX: '0', // receiving
+  TN: '08', // tone number (08 is 88.5 Hz)
+  KY: '0', // keyer buffer has room
+};
+
+// The 37-character status before its ";".
+function statusReply(s) {
+  const split = s.FR === s.FT ? '0' : '1';
+  const reply = [
+    'IF', s.FA, '00000', // frequency, step
+    '+0000', '0', '0', // RIT offset, RIT and XIT flags
+    '0', '00', // memory bank and channel
+    s.TX, s.MD, s.FR, '0', split, // transmitting, mode, VFO, scan, split
+    '0', s.TN, '0', // tone, tone number, shift
+  ].join('');
+  if (reply.length !== 37) throw new Error(`IF reply has ${reply.length} characters`);
+  return reply;
+}
+
+function answer(state, command) {
+  const key = command.slice(0, 2);
+  const arg = command.slice(2);
+  if (key === 'ID' && arg === '') return 'ID019;';
+  if (key === 'IF' && arg === '') return `${statusReply(state)};`;
+  if (key === 'TX' || key === 'RX') {
+    state.TX = key === 'TX' ? '1' : '0';
+    return '';
+  }
+  // Text for the keyer; the buffer never fills.
+  if (key === 'KY' && arg !== '') return '';
+  if (Object.prototype.hasOwnProperty.call(state, key)) {
+    if (arg === '') return `${key}${state[key]};`;
+    state[key] = /^F[AB]$/.test(key) ? arg.padStart(11, '0') : arg;
+    return '';
+  }
+  return '?;';
+}
+
+function waitFor(what, check, ms = 5000) {
+  return new Promise((resolve, reject) => {
+    const deadline = Date.now() + ms;
+    const poll = () => {
+      let value;
+      try { value = check(); } catch (_) { value = undefined; }
+      if (value) return resolve(value);
+      if (Date.now() > deadline) return reject(new Error(`kenwood emulator: ${what} not ready after ${ms} ms`));
+      setTimeout(poll, 10);
+    };
+    poll();
+  });
+}
+
+async function start({ silent = false } = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'movane-pty-'));
+  const link = path.join(dir, 'ttyTS2000');
+  const state = { ...INITIAL_STATE };
+  const received = [];
+  let quiet = silent;
+  let socket = null;
+
+  const server = net.createServer((s) => {
+    if (socket) { s.destroy(); return; }
+    socket = s;
+    let pending = '';
+    s.setEncoding('latin1');
+    s.on('data', (chunk) => {
+      pending += chunk;
+      let end;
+      while ((end = pending.indexOf(';')) >= 0) {
+        const command = pending.slice(0, end).replace(/^[\r\n\0 ]+/, '');
+        pending = pending.slice(end + 1);
+        received.push(command);
+        if (quiet) continue;
+        const reply = answer(state, command);
+        if (reply) s.write(reply, 'latin1');
+      }
+    });
+    s.on('error', () => {});
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  const { port } = server.address();
+
+  let socatErr = '';
+  const socat = spawn('socat', [`PTY,link=${link},raw,echo=0`, `TCP:127.0.0.1:${port}`], {
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  socat.stderr.on('data', (d) => { socatErr += d; });
+  const exited = new Promise((resolve) => socat.once('exit', resolve));
+
+  // The slave side closes whenever Hamlib closes the port; holding it open
+  // keeps socat from seeing the end of the line, so the port can be reopened.
+  let holder = null;
+  const stop = async () => {
+    if (holder !== null) {
+      try { fs.closeSync(holder); } catch (_) { /* closed */ }
+      holder = null;
+    }
+    if (socat.exitCode === null && socat.signalCode === null) {
+      socat.kill('SIGTERM');
+      const t = setTimeout(() => socat.kill('SIGKILL'), 2000);
+      await exited;
+      clearTimeout(t);
+    }
+    if (socket) socket.destroy();
+    await new Promise((resolve) => server.close(resolve));
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+
+  try {
+    await waitFor('socat', () => {
+      if (socat.exitCode !== null) throw new Error(socatErr);
+      return fs.existsSync(link) && socket;
+    });
+  } catch (err) {
+    await stop();
+    throw new Error(`kenwood emulator: socat did not start: ${socatErr || err.message}`);
+  }
+  holder = fs.openSync(link, fs.constants.O_RDWR | fs.constants.O_NOCTTY | fs.constants.O_NONBLOCK);
+
+  return {
+    path: link,
+    // The pty device itself (the link's target), for stty.
+    device: fs.realpathSync(link),
+    received,
+    state,
+    setSilent(value) { quiet = Boolean(value); },
+    get silent() { return quiet; },
+    socat,
+    stop,
+  };
+}
+
+module.exports = { start, statusReply, INITIAL_STATE };

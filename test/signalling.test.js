@@ -1,0 +1,262 @@
+'use strict';
+// Tones and codes, PTT/DCD status, DTMF, Morse and voice memory: on Hamlib's
+// dummy rig, and through the failure-injection fixture for what reaches
+// Hamlib and for answers the dummy never gives.
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+
+const { Movane } = require(path.join(__dirname, '..'));
+const { runWithFaults } = require('./helpers/fault');
+
+const DESTROYED = 'RIG is not initialized or has been destroyed';
+const NO_STOP_VOICE = 'rig_stop_voice_mem not available in this hamlib version';
+const VFO_A = '1';
+const VFO_B = '2';
+const VFO_CURR = String(1 << 29);
+
+async function openDummy() {
+  const rig = new Movane(1);
+  await rig.setPttType('RIG');
+  await rig.open();
+  return rig;
+}
+
+// Runs body in a child with the fixture; fails on a crash or a thrown body.
+async function withFaults(faults, body) {
+  const run = await runWithFaults(faults, body);
+  assert.strictEqual(run.signal, null, run.stderr);
+  assert.strictEqual(run.code, 0, run.stderr);
+  assert.ok(!(run.result && run.result.uncaught), run.result && run.result.uncaught);
+  return run;
+}
+
+const callsOf = (run, fn) => run.calls.filter((c) => c.fn === fn).map((c) => c.args);
+
+const TONE_PAIRS = [
+  ['setCtcssTone', 'getCtcssTone', 'Expected tone frequency as number'],
+  ['setDcsCode', 'getDcsCode', 'Expected DCS code as number'],
+  ['setCtcssSql', 'getCtcssSql', 'Expected CTCSS SQL tone frequency as number'],
+  ['setDcsSql', 'getDcsSql', 'Expected DCS SQL code as number'],
+];
+
+test('tones and codes round-trip on the dummy rig as unsigned 32-bit values', async () => {
+  const rig = await openDummy();
+  // [argument, value Hamlib holds]
+  const values = [[885, 885], [88.5, 88], [-1, 4294967295], [NaN, 0], [4294967296 + 23, 23], [Infinity, 0]];
+  for (const [set, get] of TONE_PAIRS) {
+    for (const [arg, expected] of values) {
+      assert.strictEqual(await rig[set](arg), 0, `${set}(${arg})`);
+      assert.strictEqual(await rig[get](), expected, `${get} after ${set}(${arg})`);
+    }
+  }
+  await rig.destroy();
+});
+
+test('a tone or code that is not a number throws the method\'s message', () => {
+  const rig = new Movane(1);
+  for (const [set, , message] of TONE_PAIRS) {
+    for (const args of [[], ['885'], [null], [{}]]) {
+      assert.throws(() => rig[set](...args), { name: 'TypeError', message }, `${set}(${args})`);
+    }
+  }
+});
+
+test('what the tone methods hand Hamlib: the value, and the VFO by name or VFO-CURR', async () => {
+  const run = await withFaults({ rig_get_dcs_sql: { out: 4294967295 } }, `
+    const rig = new Movane(1);
+    await rig.open();
+    await rig.setCtcssTone(885);
+    await rig.setCtcssTone(88.5, 'VFO-A');
+    await rig.setDcsSql(-1);
+    await rig.setDcsSql(NaN);
+    await rig.setCtcssSql(1000, 'VFO-B');
+    await rig.setCtcssSql(1000, 'VFO-Z');
+    await rig.setDcsCode(23, 5);
+    await rig.getCtcssTone();
+    await rig.getCtcssTone(5);
+    await rig.getCtcssSql('VFO-B');
+    await rig.getDcsCode('VFO-A');
+    return await rig.getDcsSql();
+  `);
+  assert.deepStrictEqual(callsOf(run, 'rig_set_ctcss_tone'), [
+    { vfo: VFO_CURR, tone: '885' }, { vfo: VFO_A, tone: '88' }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_set_dcs_sql'), [
+    { vfo: VFO_CURR, tone: '4294967295' }, { vfo: VFO_CURR, tone: '0' }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_set_ctcss_sql'), [
+    { vfo: VFO_B, tone: '1000' }, { vfo: VFO_CURR, tone: '1000' }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_set_dcs_code'), [{ vfo: VFO_CURR, tone: '23' }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_get_ctcss_tone'), [{ vfo: VFO_CURR }, { vfo: VFO_CURR }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_get_ctcss_sql'), [{ vfo: VFO_B }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_get_dcs_code'), [{ vfo: VFO_A }]);
+  // The largest code Hamlib can hold comes back unsigned.
+  assert.strictEqual(run.result, 4294967295);
+});
+
+test('getPtt and getDcd are true only for the ON value', async () => {
+  // [ptt value, dcd value]: RIG_PTT_OFF, ON, ON_MIC, ON_DATA; RIG_DCD_OFF, ON, out of range.
+  const cases = [[0, 0, false, false], [1, 1, true, true], [2, 2, false, false], [3, -1, false, false]];
+  const runs = await Promise.all(cases.map(([ptt, dcd]) => withFaults(
+    { rig_get_ptt: { out: ptt }, rig_get_dcd: { out: dcd } },
+    `const rig = new Movane(1);
+     return [await rig.getPtt('VFO-B'), await rig.getDcd()];`,
+  )));
+  runs.forEach((run, i) => {
+    const [ptt, dcd, pttOn, dcdOn] = cases[i];
+    assert.deepStrictEqual(run.result, [pttOn, dcdOn], `ptt ${ptt}, dcd ${dcd}`);
+    assert.deepStrictEqual(callsOf(run, 'rig_get_ptt'), [{ vfo: VFO_B }]);
+    assert.deepStrictEqual(callsOf(run, 'rig_get_dcd'), [{ vfo: VFO_CURR }]);
+  });
+});
+
+test('getPtt and getDcd on the dummy rig, and their Hamlib failures', async () => {
+  const closed = new Movane(1);
+  // No open guard: Hamlib refuses a rig that is not open.
+  await assert.rejects(closed.getPtt(), { message: 'Invalid parameter' });
+  await assert.rejects(closed.getDcd(), { message: 'Invalid parameter' });
+  await closed.destroy();
+
+  const rig = await openDummy();
+  assert.strictEqual(await rig.getPtt(), false);
+  // The dummy's carrier detect toggles at every read.
+  const reads = [await rig.getDcd(), await rig.getDcd()];
+  assert.deepStrictEqual(reads.slice().sort(), [false, true]);
+  await rig.destroy();
+
+  const run = await withFaults({ rig_get_ptt: { status: -5 }, rig_get_dcd: { status: -11 } }, `
+    const rig = new Movane(1);
+    const out = [];
+    for (const call of [() => rig.getPtt(), () => rig.getDcd()]) {
+      try { out.push(await call()); } catch (e) { out.push(e.message); }
+    }
+    return out;
+  `);
+  assert.deepStrictEqual(run.result, ['Communication timed out', 'Feature not available']);
+});
+
+test('DTMF on the dummy rig: digits sent, and its digits received', async () => {
+  const rig = await openDummy();
+  assert.strictEqual(await rig.sendDtmf('123#*ABCD'), 0);
+  const got = await rig.recvDtmf();
+  assert.deepStrictEqual(got, { digits: '0123456789ABCDEF', length: 16 });
+  assert.deepStrictEqual(Object.keys(got), ['digits', 'length']);
+  // The dummy writes its 17 bytes whatever the maximum: the buffer has room,
+  // and the digits stop at the maximum + 1 bytes asked for.
+  assert.deepStrictEqual(await rig.recvDtmf(0), { digits: '0', length: 16 });
+  assert.deepStrictEqual(await rig.recvDtmf(5), { digits: '012345', length: 16 });
+  for (const args of [[], [5], [{}]]) {
+    assert.throws(() => rig.sendDtmf(...args), { name: 'TypeError', message: 'Expected DTMF digits as string' });
+  }
+  await rig.destroy();
+});
+
+test('recvDtmf: the maximum handed to Hamlib and the buffer behind it', async () => {
+  const run = await withFaults({}, `
+    const rig = new Movane(1);
+    await rig.open();
+    for (const args of [[], ['x'], [true, 'VFO-B'], [null], [5, 'VFO-A'], [0], [2.9], [1000], [65535], [4294967298]]) {
+      await rig.recvDtmf(...args);
+    }
+  `);
+  const calls = callsOf(run, 'rig_recv_dtmf');
+  const expected = [
+    [32, VFO_CURR], [32, VFO_CURR], [32, VFO_B], [32, VFO_CURR], [5, VFO_A],
+    [0, VFO_CURR], [2, VFO_CURR], [1000, VFO_CURR], [65535, VFO_CURR], [2, VFO_CURR],
+  ];
+  assert.strictEqual(calls.length, expected.length);
+  calls.forEach((c, i) => {
+    const [max, vfo] = expected[i];
+    assert.strictEqual(Number(c.length), max, `call ${i}`);
+    assert.strictEqual(c.vfo, vfo, `call ${i}`);
+    // Zeroed, maximum + 1 bytes, and never less than 256.
+    const size = Math.max(max + 1, 256);
+    assert.ok(Number(c.usable) >= size, `call ${i}: ${c.usable} bytes`);
+    assert.ok(Number(c.zeros) >= size, `call ${i}: ${c.zeros} zero bytes`);
+  });
+});
+
+test('recvDtmf reads the count Hamlib leaves, even from a careless backend', async () => {
+  // out: digits the backend writes (and reports) whatever the maximum.
+  const cases = [
+    [3, 32, { digits: '012', length: 3 }],
+    [0, 32, { digits: '', length: 0 }],
+    [200, 5, { digits: '012345', length: 200 }],
+    [250, 300, { digits: '0123456789ABCD#*'.repeat(16).slice(0, 250), length: 250 }],
+    [-1, 3, { digits: '\0\0\0\0', length: -1 }],
+  ];
+  const runs = await Promise.all(cases.map(([out, max]) => withFaults(
+    { rig_recv_dtmf: { out } }, `const rig = new Movane(1); return await rig.recvDtmf(${max});`)));
+  runs.forEach((run, i) => assert.deepStrictEqual(run.result, cases[i][2], `out ${cases[i][0]}, max ${cases[i][1]}`));
+
+  const failed = await withFaults({ rig_recv_dtmf: { status: -5 } }, `
+    const rig = new Movane(1);
+    try { return await rig.recvDtmf(); } catch (e) { return [e.constructor.name, e.message]; }`);
+  assert.deepStrictEqual(failed.result, ['Error', 'Communication timed out']);
+});
+
+test('recvDtmf refuses a maximum it cannot allocate for, and the process lives on', async () => {
+  const rig = await openDummy();
+  const message = { name: 'TypeError', message: 'DTMF maximum length must be from 0 to 65535' };
+  for (const max of [-1, -2147483648, 65536, 2147483647, 4294967295]) {
+    assert.throws(() => rig.recvDtmf(max), message, `recvDtmf(${max})`);
+  }
+  assert.deepStrictEqual(await rig.recvDtmf(65535), { digits: '0123456789ABCDEF', length: 16 });
+  await rig.destroy();
+});
+
+test('Morse: send, stop and wait answer as Hamlib does', async () => {
+  const rig = await openDummy();
+  assert.strictEqual(await rig.sendMorse('CQ CQ DE TEST'), 0);
+  await assert.rejects(rig.stopMorse(), { message: 'Feature not available' });
+  for (const args of [[], [73], [null]]) {
+    assert.throws(() => rig.sendMorse(...args), { name: 'TypeError', message: 'Expected message as string' });
+  }
+  await rig.destroy();
+
+  const run = await withFaults({ rig_wait_morse: { status: -11, times: 1 }, rig_stop_morse: { status: 0 } }, `
+    const rig = new Movane(1);
+    await rig.open();
+    const out = [await rig.sendMorse('CQ', 'VFO-B')];
+    try { await rig.waitMorse('VFO-A'); } catch (e) { out.push(e.message); }
+    out.push(await rig.stopMorse(7));
+    return out;
+  `);
+  assert.deepStrictEqual(run.result, [0, 'Feature not available', 0]);
+  assert.deepStrictEqual(callsOf(run, 'rig_send_morse'), [{ vfo: VFO_B, msg: 'CQ' }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_wait_morse'), [{ vfo: VFO_A }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_stop_morse'), [{ vfo: VFO_CURR }]);
+});
+
+test('voice memory: play by number; stopping always rejects', async () => {
+  const rig = await openDummy();
+  assert.strictEqual(await rig.sendVoiceMem(2), 0);
+  for (const args of [[], ['2'], [null]]) {
+    assert.throws(() => rig.sendVoiceMem(...args), { name: 'TypeError', message: 'Expected channel number' });
+  }
+  await assert.rejects(rig.stopVoiceMem(), { message: NO_STOP_VOICE });
+  await assert.rejects(rig.stopVoiceMem(1, 'VFO-A'), { message: NO_STOP_VOICE });
+  await rig.close();
+  await assert.rejects(rig.stopVoiceMem(), { message: NO_STOP_VOICE });
+  await rig.destroy();
+  await assert.rejects(rig.stopVoiceMem(), { message: DESTROYED });
+
+  const run = await withFaults({}, `
+    const rig = new Movane(1);
+    await rig.open();
+    await rig.sendVoiceMem(2.7, 'VFO-B');
+    await rig.sendVoiceMem(-1);
+  `);
+  assert.deepStrictEqual(callsOf(run, 'rig_send_voice_mem'), [{ vfo: VFO_B, ch: '2' }, { vfo: VFO_CURR, ch: '-1' }]);
+});
+
+test('after destroy every method of these families rejects, none throws', async () => {
+  const rig = new Movane(1);
+  await rig.destroy();
+  const calls = [
+    ...TONE_PAIRS.flatMap(([set, get]) => [() => rig[set](885), () => rig[get]()]),
+    () => rig.getPtt(), () => rig.getDcd(),
+    () => rig.sendDtmf('1'), () => rig.recvDtmf(), () => rig.sendMorse('E'),
+    () => rig.stopMorse(), () => rig.waitMorse(), () => rig.sendVoiceMem(1),
+  ];
+  for (const call of calls) await assert.rejects(call(), { message: DESTROYED });
+});
