@@ -4,8 +4,7 @@
 #include "rig_connection.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
-  // The class's 84 methods, in the order they are defined. A commented row
-  // is a method not built yet.
+  // The class's 84 methods, in the order they are defined.
   Napi::Function cls = DefineClass(
       env, "Movane",
       {
