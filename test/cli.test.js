@@ -31,3 +31,10 @@ test('movane version, models and status', () => {
   assert.match(bad.stderr, /Unable to initialize rig \(model: 3\)/);
   assert.strictEqual(cli('frobnicate').status, 2);
 });
+
+test('the tuning example runs on the dummy rig', () => {
+  const r = spawnSync(process.execPath, [path.join(__dirname, '..', 'examples', 'tune.js')], { encoding: 'utf8' });
+  assert.strictEqual(r.status, 0, r.stderr);
+  assert.match(r.stdout, /^frequency 14074000$/m);
+  assert.match(r.stdout, /mode \{ mode: 'USB', bandwidth: 3000 \}/);
+});
