@@ -53,6 +53,10 @@ export declare class Movane {
   /** How the radio is reached; answers in every state. */
   getConnectionInfo(): ConnectionInfo;
 
+  // Modes
+  /** The model's mode names (Hamlib's spelling), in bit order; [] after destroy. */
+  getSupportedModes(): string[];
+
   // Catalogue, version and debug level
   /** Every rig model the installed Hamlib supports, in model-number order. */
   static getSupportedRigs(): RigModelInfo[];
