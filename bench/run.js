@@ -134,8 +134,15 @@ async function overhead(noopClass, freqLoop) {
   const noopRig = new noopClass(1);
   await noopRig.open();
   const noop = await awaitedLatency(() => noopClass.noop(noopRig), 20000);
-  await noopRig.destroy();
   row('no-op native async round trip (µs)', fmt(noop));
+  const spare = [];
+  for (let i = 0; i < 3; i++) { const r = new noopClass(1); await r.open(); spare.push(r); }
+  const objects = [noopRig, ...spare];
+  const call = (r) => noopClass.noop(r);
+  const one = await medianThroughput(objects.slice(0, 1), 16, call, 500);
+  const four = await medianThroughput(objects, 16, call, 500);
+  for (const r of objects) await r.destroy();
+  row('no-op round trips: 4 objects x16 / 1 object x16 (calls/s)', `${fmt(four / one, 2)} (${fmt(four, 0)} / ${fmt(one, 0)})`);
   const c = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 1, 20000).usPerCall));
   row('rig_get_freq in C, one handle (µs)', fmt(c));
   if (!has('getFrequency')) {
@@ -186,9 +193,10 @@ async function isolation() {
     row('isolation: fs.promises.readFile latency while stuck / alone', MISSING, '≈ 1');
     return;
   }
-  // In a child with the failure-injection library: the first rig_get_freq of
-  // the process takes 2 s.
-  const r = await runWithFaults({ rig_get_freq: { delay: 2000, times: 1 } }, `
+  // In a child with the failure-injection library: the first rig_close of
+  // the process takes 2 s (rig_open may read the frequency itself, so a
+  // delayed read would be spent by open).
+  const r = await runWithFaults({ rig_close: { delay: 2000, times: 1 } }, `
     const fsp = require('fs').promises;
     const now = () => Number(process.hrtime.bigint()) / 1e6;
     const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
@@ -203,7 +211,7 @@ async function isolation() {
       await Promise.all([loop(), files()]);
       return { rate: n / ((now() - t0) / 1000), read: median(reads) };
     };
-    const stuckCall = stuck.getFrequency();
+    const stuckCall = stuck.close();
     const t0 = now();
     const during = await measure(1500);
     await stuckCall;
@@ -266,7 +274,7 @@ async function memory(noopClass) {
     await settle();
     const after = rss();
     row(`memory: RSS before/after ${MEMORY_CALLS.toLocaleString('en')} awaited ${label} (MB)`,
-      `${fmt(before)} → ${fmt(after)} (+${fmt(after - before)})`, label === 'getFrequency' ? '≤ +2 MB' : '');
+      `${fmt(before)} → ${fmt(after)} (${after >= before ? '+' : ''}${fmt(after - before)})`, label === 'getFrequency' ? '≤ +2 MB' : '');
   };
   const noopRig = new noopClass(1);
   await noopRig.open();

@@ -89,22 +89,37 @@ test('rigctld killed during open/close cycles: all settle, and the object works 
   await recovers(rig, daemon.port);
 });
 
-test('rigctld killed with frequency reads in flight: all settle with Hamlib\'s text, then the object recovers',
+test('rigctld killed with frequency calls in flight: all settle with Hamlib\'s text, then the object recovers',
   { skip: hasGetFrequency ? false : 'getFrequency is not built yet' }, async (t) => {
     const daemon = await startRigctld({ model: 1, args: ['-P', 'RIG'] });
     t.after(() => daemon.stop());
     const rig = new Movane(1, daemon.address);
     t.after(() => rig.destroy());
     assert.strictEqual(await rig.open(), 0);
+    // Sets always reach the daemon; reads may be answered from Hamlib's 500 ms cache.
+    const hasSet = typeof rig.setFrequency === 'function';
     const calls = [];
-    for (let i = 0; i < 200; i++) calls.push(rig.getFrequency());
+    for (let i = 0; i < 100; i++) {
+      if (hasSet) calls.push(rig.setFrequency(7000000 + i * 100));
+      calls.push(rig.getFrequency());
+    }
     const { outcomes, all } = track(calls);
     await calls[0];
     await daemon.stop('SIGKILL');
     assert.ok(await settledWithin(all, PORT_TIMEOUT_MS + MARGIN_MS),
-      `${outcomes.filter((o) => !o).length} reads still pending ${PORT_TIMEOUT_MS + MARGIN_MS} ms after the kill`);
+      `${outcomes.filter((o) => !o).length} calls still pending ${PORT_TIMEOUT_MS + MARGIN_MS} ms after the kill`);
     assertHamlibRejections(outcomes);
-    assert.ok(outcomes.some((o) => !o.ok), 'reads after the kill must fail');
     for (const o of outcomes) if (o.ok) assert.strictEqual(typeof o.value, 'number');
+    // Once the cache has expired a read must go to the dead daemon and fail, in bounded time.
+    const started = Date.now();
+    let failure = outcomes.find((o) => !o.ok);
+    while (!failure && Date.now() - started < 3000) {
+      await new Promise((r) => setTimeout(r, 100));
+      const read = track([rig.getFrequency()]);
+      assert.ok(await settledWithin(read.all, PORT_TIMEOUT_MS + MARGIN_MS), 'a read of the dead daemon did not settle');
+      assertHamlibRejections(read.outcomes);
+      if (!read.outcomes[0].ok) failure = read.outcomes[0];
+    }
+    assert.ok(failure, 'calls to the dead daemon never failed');
     await recovers(rig, daemon.port);
   });
