@@ -139,13 +139,15 @@ function describe(label, fn, args, thisLabel) {
   return `${thisLabel ? `(${thisLabel}).` : ''}${fn}(${args.join(', ')})`;
 }
 
-function argList(rand, pool) {
-  // Mostly 0 to 4 arguments, sometimes many more.
-  const n = rand() < 0.1 ? 5 + Math.floor(rand() * 6) : Math.floor(rand() * 5);
+// Mostly 0 to 4 arguments, sometimes many more; `fixed` pins the pool
+// entry of one position ({ at, entry }) so every value is tried there.
+function argList(rand, pool, fixed) {
+  let n = rand() < 0.1 ? 5 + Math.floor(rand() * 6) : Math.floor(rand() * 5);
+  if (fixed) n = Math.max(n, fixed.at + 1);
   const labels = [];
   const values = [];
   for (let i = 0; i < n; i++) {
-    const e = pool[Math.floor(rand() * pool.length)];
+    const e = fixed && fixed.at === i ? fixed.entry : pool[Math.floor(rand() * pool.length)];
     labels.push(e.label);
     values.push(e.make());
   }
@@ -222,9 +224,12 @@ async function runChild(seed) {
       objects.push(rig);
       const fn = Movane.prototype[name];
       const mustBeAsync = instance.has(name) ? instance.get(name).async : false;
-      const turns = slow[name] !== undefined ? slow[name] : callsPerMethod;
+      // On open objects the calls get past the open guard: there every pool
+      // value is tried as the first and as the second argument.
+      const sweep = state === 'open' && slow[name] === undefined;
+      const turns = slow[name] !== undefined ? slow[name] : sweep ? 2 * pool.length : callsPerMethod;
       for (let i = 0; i < turns; i++) {
-        const args = argList(rand, pool);
+        const args = argList(rand, pool, sweep ? { at: Math.floor(i / pool.length), entry: pool[i % pool.length] } : null);
         if (excluded(name, args.values)) continue;
         if (rand() < 0.1) {
           // A receiver that is not a Movane.
