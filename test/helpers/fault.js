@@ -43,6 +43,11 @@ function parseLog(text) {
   });
 }
 
+// A sanitizer runtime preloaded by the test run must stay first.
+function preload(lib) {
+  return [process.env.LD_PRELOAD, lib].filter(Boolean).join(' ');
+}
+
 const MARK = '\u0001RESULT\u0001';
 
 // body: the text of an async function body; `Movane` is in scope, and what it
@@ -58,7 +63,7 @@ function runWithFaults(faults, body, { timeout = 60000, env = {} } = {}) {
   `;
   return new Promise((resolve, reject) => {
     const child = spawn(process.execPath, ['--expose-gc', '-e', script], {
-      env: { ...process.env, ...env, LD_PRELOAD: faultLibrary(), HAMLIB_FAULTS: faultSpec(faults), HAMLIB_FAULT_LOG: logFile },
+      env: { ...process.env, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), HAMLIB_FAULT_LOG: logFile },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     let stdout = '';

@@ -1,0 +1,316 @@
+#!/usr/bin/env node
+'use strict';
+// Benchmarks on Hamlib's dummy rig; prints one table. A benchmark, never a
+// test: nothing here passes or fails on a figure.
+//   npm run bench                      (all rows)
+//   MOVANE_BENCH_ROUNDS=5              rounds per figure (medians)
+//   MOVANE_BENCH_MEMORY_CALLS=1000000  awaited calls of the memory row
+const { execFileSync, spawnSync } = require('child_process');
+const fs = require('fs');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+
+const root = path.join(__dirname, '..');
+const { Movane } = require(root);
+const { startRigctld } = require(path.join(root, 'test', 'helpers', 'rigctld'));
+const { runWithFaults } = require(path.join(root, 'test', 'helpers', 'fault'));
+
+const ROUNDS = Number(process.env.MOVANE_BENCH_ROUNDS || 5);
+const MEMORY_CALLS = Number(process.env.MOVANE_BENCH_MEMORY_CALLS || 1000000);
+const MISSING = 'n/a (method missing)';
+const has = (name) => typeof Movane.prototype[name] === 'function';
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const now = () => Number(process.hrtime.bigint()) / 1e3; // µs
+const fmt = (x, digits = 1) => (Number.isFinite(x) ? x.toFixed(digits) : String(x));
+
+// ------------------------------------------------------------ builds
+
+function buildNoop() {
+  const dir = path.join(__dirname, 'noop');
+  const out = path.join(dir, 'build', 'Release', 'movane_noop.node');
+  const r = spawnSync(process.execPath, [path.join(root, 'scripts', 'build.js'), `--directory=${dir}`], { encoding: 'utf8' });
+  if (r.status !== 0 || !fs.existsSync(out)) throw new Error(`the no-op addon did not build:\n${r.stdout}${r.stderr}`);
+  return require(out).Movane;
+}
+
+function buildC(name) {
+  const out = path.join(__dirname, 'build', name);
+  fs.mkdirSync(path.dirname(out), { recursive: true });
+  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'hamlib'], { encoding: 'utf8' }).trim().split(/\s+/);
+  execFileSync('cc', ['-O2', '-Wall', '-Wextra', '-o', out, path.join(__dirname, 'c', `${name}.c`), ...flags, '-lpthread'], { stdio: 'inherit' });
+  return out;
+}
+
+// freq_loop HANDLES CALLS -> { nsPerCall, perSecond }
+function cFreqLoop(bin, handles, calls) {
+  const [ns, rate] = execFileSync(bin, [String(handles), String(calls)], { encoding: 'utf8' }).trim().split(/\s+/).map(Number);
+  return { usPerCall: ns / 1000, perSecond: rate };
+}
+
+// ------------------------------------------------------------ measures
+
+// Median µs of one awaited call, over ROUNDS rounds of n calls.
+async function awaitedLatency(call, n) {
+  for (let i = 0; i < Math.min(n, 2000); i++) await call(); // warm-up
+  const rounds = [];
+  for (let r = 0; r < ROUNDS; r++) {
+    const t = now();
+    for (let i = 0; i < n; i++) await call();
+    rounds.push((now() - t) / n);
+  }
+  return median(rounds);
+}
+
+// Completed calls per second with `inFlight` calls kept outstanding on each
+// object, over `ms` milliseconds.
+function throughput(objects, inFlight, call, ms) {
+  return new Promise((resolve, reject) => {
+    let done = 0;
+    let open = 0;
+    const t0 = now();
+    const end = t0 + ms * 1000;
+    const pump = (rig) => {
+      open++;
+      call(rig).then(() => {
+        done++;
+        open--;
+        if (now() < end) pump(rig);
+        else if (open === 0) resolve(done / ((now() - t0) / 1e6));
+      }, reject);
+    };
+    for (const rig of objects) for (let i = 0; i < inFlight; i++) pump(rig);
+  });
+}
+
+async function medianThroughput(objects, inFlight, call, ms) {
+  const xs = [];
+  for (let r = 0; r < ROUNDS; r++) xs.push(await throughput(objects, inFlight, call, ms));
+  return median(xs);
+}
+
+async function openDummies(n) {
+  const rigs = [];
+  for (let i = 0; i < n; i++) { const r = new Movane(1); await r.open(); rigs.push(r); }
+  return rigs;
+}
+
+// A minimal rigctld client: one request line, one answer line.
+function tcpClient(port) {
+  return new Promise((resolve, reject) => {
+    const sock = net.connect(port, '127.0.0.1');
+    sock.setNoDelay(true);
+    let buf = '';
+    let waiting = null;
+    sock.on('data', (d) => {
+      buf += d;
+      const nl = buf.indexOf('\n');
+      if (nl >= 0 && waiting) {
+        const line = buf.slice(0, nl);
+        buf = buf.slice(nl + 1);
+        const w = waiting;
+        waiting = null;
+        w(line);
+      }
+    });
+    sock.once('error', reject);
+    sock.once('connect', () => resolve({
+      ask: (text) => new Promise((res) => { waiting = res; sock.write(text); }),
+      close: () => sock.destroy(),
+    }));
+  });
+}
+
+// ------------------------------------------------------------ rows
+
+const rows = [];
+const row = (measure, figure, target = '') => {
+  rows.push([measure, figure, target]);
+  process.stderr.write(`  ${measure}: ${figure}\n`);
+};
+
+async function overhead(noopClass, freqLoop) {
+  const noopRig = new noopClass(1);
+  await noopRig.open();
+  const noop = await awaitedLatency(() => noopClass.noop(noopRig), 20000);
+  row('no-op native async round trip (µs)', fmt(noop));
+  const spare = [];
+  for (let i = 0; i < 3; i++) { const r = new noopClass(1); await r.open(); spare.push(r); }
+  const objects = [noopRig, ...spare];
+  const call = (r) => noopClass.noop(r);
+  const one = await medianThroughput(objects.slice(0, 1), 16, call, 500);
+  const four = await medianThroughput(objects, 16, call, 500);
+  for (const r of objects) await r.destroy();
+  row('no-op round trips: 4 objects x16 / 1 object x16 (calls/s)', `${fmt(four / one, 2)} (${fmt(four, 0)} / ${fmt(one, 0)})`);
+  const c = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 1, 20000).usPerCall));
+  row('rig_get_freq in C, one handle (µs)', fmt(c));
+  if (!has('getFrequency')) {
+    row('awaited getFrequency (µs)', MISSING);
+    row('per-call overhead: (getFrequency - its Hamlib call) / no-op', MISSING, '≤ 1.15');
+    return { noop, c, direct: NaN };
+  }
+  const [rig] = await openDummies(1);
+  const direct = await awaitedLatency(() => rig.getFrequency(), 20000);
+  await rig.destroy();
+  row('awaited getFrequency (µs)', fmt(direct));
+  row('per-call overhead: (getFrequency - its Hamlib call) / no-op', fmt((direct - c) / noop, 2), '≤ 1.15');
+  return { noop, c, direct };
+}
+
+async function parallel(freqLoop) {
+  if (!has('setFrequency')) {
+    row('parallel radios: setFrequency 4 objects x16 / 1 object x16', MISSING, '≥ 3.6');
+  } else {
+    const rigs = await openDummies(4);
+    let f = 7000000;
+    const set = (r) => r.setFrequency((f += 100) > 7300000 ? (f = 7000000) : f);
+    const one = await medianThroughput(rigs.slice(0, 1), 16, set, 1000);
+    const four = await medianThroughput(rigs, 16, set, 1000);
+    for (const r of rigs) await r.destroy();
+    row('setFrequency throughput, 1 object x16 in flight (calls/s)', fmt(one, 0));
+    row('setFrequency throughput, 4 objects x16 in flight (calls/s)', fmt(four, 0));
+    row('parallel radios: setFrequency 4 objects / 1 object', fmt(four / one, 2), '≥ 3.6 (limit 4.0)');
+  }
+  const c1 = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 1, 20000).perSecond));
+  const c4 = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 4, 20000).perSecond));
+  row('cached rig_get_freq in C: 4 threads on 4 handles / 1 (calls/s)', `${fmt(c4 / c1, 2)} (${fmt(c4, 0)} / ${fmt(c1, 0)})`);
+  if (!has('getFrequency')) {
+    row('cached getFrequency: 4 objects x16 / 1 object x16', MISSING);
+    return;
+  }
+  const rigs = await openDummies(4);
+  const get = (r) => r.getFrequency();
+  const one = await medianThroughput(rigs.slice(0, 1), 16, get, 500);
+  const four = await medianThroughput(rigs, 16, get, 500);
+  for (const r of rigs) await r.destroy();
+  row('cached getFrequency: 4 objects x16 / 1 object x16 (calls/s)', `${fmt(four / one, 2)} (${fmt(four, 0)} / ${fmt(one, 0)})`);
+}
+
+async function isolation() {
+  if (!has('getFrequency')) {
+    row('isolation: other object\'s getFrequency throughput while one is stuck 2 s / alone', MISSING, '≥ 0.90');
+    row('isolation: fs.promises.readFile latency while stuck / alone', MISSING, '≈ 1');
+    return;
+  }
+  // In a child with the failure-injection library: the first rig_close of
+  // the process takes 2 s (rig_open may read the frequency itself, so a
+  // delayed read would be spent by open).
+  const r = await runWithFaults({ rig_close: { delay: 2000, times: 1 } }, `
+    const fsp = require('fs').promises;
+    const now = () => Number(process.hrtime.bigint()) / 1e6;
+    const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+    const stuck = new Movane(1); await stuck.open();
+    const other = new Movane(1); await other.open();
+    const measure = async (ms) => {
+      let n = 0; const reads = [];
+      const end = now() + ms;
+      const loop = async () => { while (now() < end) { await other.getFrequency(); n++; } };
+      const files = async () => { while (now() < end) { const t = now(); await fsp.readFile(${JSON.stringify(__filename)}); reads.push(now() - t); } };
+      const t0 = now();
+      await Promise.all([loop(), files()]);
+      return { rate: n / ((now() - t0) / 1000), read: median(reads) };
+    };
+    const stuckCall = stuck.close();
+    const t0 = now();
+    const during = await measure(1500);
+    await stuckCall;
+    const stuckMs = now() - t0;
+    const alone = await measure(1500);
+    await stuck.destroy(); await other.destroy();
+    return { during, alone, stuckMs };
+  `);
+  if (!r.result || r.result.uncaught) throw new Error(`isolation child failed: ${JSON.stringify(r.result)} ${r.stderr}`);
+  const { during, alone, stuckMs } = r.result;
+  row('isolation: other object\'s getFrequency while one is stuck / alone',
+    `${fmt(during.rate / alone.rate, 2)} (${fmt(during.rate, 0)} / ${fmt(alone.rate, 0)} calls/s; stuck call ${fmt(stuckMs, 0)} ms)`, '≥ 0.90');
+  row('isolation: fs.promises.readFile latency while stuck / alone',
+    `${fmt(during.read / alone.read, 2)} (${fmt(during.read * 1000, 0)} / ${fmt(alone.read * 1000, 0)} µs)`, '≈ 1');
+}
+
+async function peers(direct) {
+  const daemon = await startRigctld({ model: 1, args: ['-P', 'RIG'] });
+  try {
+    const client = await tcpClient(daemon.port);
+    const answer = await client.ask('f\n');
+    if (!/^\d+$/.test(answer)) throw new Error(`rigctld answered "${answer}" to f`);
+    const tcp = await awaitedLatency(() => client.ask('f\n'), 5000);
+    client.close();
+    row('minimal JS TCP client, "f\\n" to rigctld -m 1 (µs)', fmt(tcp));
+    if (!has('getFrequency')) {
+      row('peers: direct getFrequency / JS TCP client', MISSING, '≤ 0.5');
+      row('module through model 2 against the same rigctld (µs)', MISSING);
+      return;
+    }
+    row('peers: direct getFrequency / JS TCP client', fmt(direct / tcp, 2), '≤ 0.5');
+    const rig = new Movane(1, daemon.address);
+    await rig.open();
+    const viaDaemon = await awaitedLatency(() => rig.getFrequency(), 5000);
+    await rig.destroy();
+    row('module through model 2 against the same rigctld (µs)', `${fmt(viaDaemon)} (${fmt(viaDaemon / tcp, 2)} x the JS client)`);
+  } finally {
+    await daemon.stop();
+  }
+}
+
+function catalogue(catalogueBin) {
+  const [cUs, models] = execFileSync(catalogueBin, ['20'], { encoding: 'utf8' }).trim().split(/\s+/).map(Number);
+  Movane.getSupportedRigs();
+  const xs = [];
+  for (let i = 0; i < 20; i++) { const t = now(); Movane.getSupportedRigs(); xs.push(now() - t); }
+  const js = median(xs);
+  row(`getSupportedRigs, ${models} models (µs)`, `${fmt(js, 0)} (C walk ${fmt(cUs, 0)})`);
+  row('catalogue: getSupportedRigs / C walk', fmt(js / cUs, 2), '≤ 2');
+}
+
+async function memory(noopClass) {
+  const rss = () => process.memoryUsage().rss / 1048576;
+  const settle = async () => { for (let i = 0; i < 3; i++) { if (global.gc) global.gc(); await new Promise((r) => setImmediate(r)); } };
+  const run = async (label, call) => {
+    for (let i = 0; i < 100000; i++) await call();
+    await settle();
+    const before = rss();
+    for (let i = 0; i < MEMORY_CALLS; i++) await call();
+    await settle();
+    const after = rss();
+    row(`memory: RSS before/after ${MEMORY_CALLS.toLocaleString('en')} awaited ${label} (MB)`,
+      `${fmt(before)} → ${fmt(after)} (${after >= before ? '+' : ''}${fmt(after - before)})`, label === 'getFrequency' ? '≤ +2 MB' : '');
+  };
+  const noopRig = new noopClass(1);
+  await noopRig.open();
+  await run('no-op round trips', () => noopClass.noop(noopRig));
+  await noopRig.destroy();
+  if (!has('getFrequency')) {
+    row(`memory: RSS before/after ${MEMORY_CALLS.toLocaleString('en')} awaited getFrequency`, MISSING, '≤ +2 MB');
+    return;
+  }
+  const [rig] = await openDummies(1);
+  await run('getFrequency', () => rig.getFrequency());
+  await rig.destroy();
+}
+
+async function main() {
+  if (!global.gc) process.stderr.write('bench: run with --expose-gc (npm run bench does) for steady memory figures\n');
+  process.stderr.write('bench: building the no-op addon and the C floors...\n');
+  const noopClass = buildNoop();
+  const freqLoop = buildC('freq_loop');
+  const catalogueBin = buildC('catalogue');
+  const { direct } = await overhead(noopClass, freqLoop);
+  await parallel(freqLoop);
+  await isolation();
+  await peers(direct);
+  catalogue(catalogueBin);
+  await memory(noopClass);
+
+  const cpus = os.cpus();
+  const head = `movane benchmark, Hamlib dummy rig; ${cpus.length} cores (${cpus[0] ? cpus[0].model.trim() : 'unknown'}), ` +
+    `Node ${process.version}, ${Movane.getHamlibVersion()}; medians of ${ROUNDS} rounds; UV_THREADPOOL_SIZE=${process.env.UV_THREADPOOL_SIZE || 4}`;
+  const width = [0, 1, 2].map((i) => Math.max(...[['Measure', 'Figure', 'Target'], ...rows].map((r) => r[i].length)));
+  const line = (r) => `| ${r.map((c, i) => c.padEnd(width[i])).join(' | ')} |`;
+  console.log(`\n${head}\n`);
+  console.log(line(['Measure', 'Figure', 'Target']));
+  console.log(`|${width.map((w) => '-'.repeat(w + 2)).join('|')}|`);
+  for (const r of rows) console.log(line(r));
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
