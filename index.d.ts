@@ -393,7 +393,7 @@ export declare class Movane {
   stopVoiceMem(): Promise<never>;
 
   // Catalogue, version and debug level
-  /** Every rig model the installed Hamlib supports, in model-number order. */
+  /** Every rig model the installed Hamlib supports, in Hamlib's iteration order (not sorted by the module). */
   static getSupportedRigs(): RigModelInfo[];
   /** Hamlib's version string. */
   static getHamlibVersion(): string;

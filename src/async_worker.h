@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "library_services.h"
 #include "rig_connection.h"
 
 extern const char* const kDestroyedMessage;  // "RIG is not initialized or has been destroyed"
@@ -72,7 +73,11 @@ class RigWorker : public MovaneAsyncWorker {
 
  protected:
   void Execute() override {
-    if (RIG* rig = Handle()) Record(self().Call(rig));
+    RIG* rig = Handle();
+    if (!rig) return;
+    std::unique_lock<std::mutex> alone;
+    if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
+    Record(self().Call(rig));
   }
   void OnOK() override {
     Settle([this](Napi::Env env) { return self().Result(env); });

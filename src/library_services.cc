@@ -1,5 +1,8 @@
 #include "library_services.h"
 
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <vector>
 
 #include "rig_connection.h"
@@ -36,6 +39,39 @@ struct CatalogueWalk {
 };
 
 }  // namespace
+
+namespace {
+std::atomic<bool> debugLogReplaced{false};
+std::mutex debugPrintLock;
+}  // namespace
+
+// Hamlib 4.5 keeps a log of its recent debug lines, for rigerror, in global
+// buffers that every Hamlib call appends to from whatever thread it runs on,
+// without a lock: two radios working at once overflow it and abort the
+// process. The module never reads that log (its error texts come from
+// rigerror2), so it defines the two entry points itself; the dynamic linker
+// binds Hamlib's own calls to these, which print what the debug level asks
+// for and keep no log.
+extern "C" __attribute__((visibility("default"))) void add2debugmsgsave(const char*) {
+  debugLogReplaced.store(true, std::memory_order_relaxed);
+}
+
+extern "C" __attribute__((visibility("default"))) void rig_debug(enum rig_debug_level_e level, const char* format,
+                                                                  ...) {
+  debugLogReplaced.store(true, std::memory_order_relaxed);
+  if (!rig_need_debug(level)) return;
+  va_list args;
+  va_start(args, format);
+  {
+    std::lock_guard<std::mutex> lock(debugPrintLock);
+    vfprintf(stderr, format, args);
+  }
+  va_end(args);
+}
+
+bool HamlibDebugLogReplaced() {
+  return debugLogReplaced.load(std::memory_order_relaxed);
+}
 
 void SetHamlibDebug(enum rig_debug_level_e level) {
   std::lock_guard<std::mutex> lock(HamlibGlobalLock());

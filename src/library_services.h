@@ -7,4 +7,8 @@
 // Sets Hamlib's process-wide debug level under the global lock.
 void SetHamlibDebug(enum rig_debug_level_e level);
 
+// True once Hamlib's debug calls have reached the module's own definitions,
+// which keep Hamlib's unlocked debug log out of the way of parallel calls.
+bool HamlibDebugLogReplaced();
+
 #endif

@@ -11,7 +11,11 @@ int OpenAsyncWorker::Call(RIG* rig) {
   // Hamlib's rig_open on an open handle closes the port and fails; an open
   // object stays as it is.
   if (owner->rigIsOpen) return RIG_OK;
-  int status = rig_open(rig);
+  int status;
+  {
+    std::lock_guard<std::mutex> port(HamlibPortLock());
+    status = rig_open(rig);
+  }
   if (status != RIG_OK) return status;
   rig_set_freq_callback(rig, NodeMovane::freq_change_cb, owner);
   rig_set_ptt_callback(
@@ -28,7 +32,11 @@ int OpenAsyncWorker::Call(RIG* rig) {
 
 int CloseAsyncWorker::Call(RIG* rig) {
   if (!owner->rigIsOpen) return RIG_OK;
-  int status = rig_close(rig);
+  int status;
+  {
+    std::lock_guard<std::mutex> port(HamlibPortLock());
+    status = rig_close(rig);
+  }
   if (status == RIG_OK) owner->rigIsOpen = false;
   return status;
 }
@@ -40,6 +48,7 @@ int DestroyAsyncWorker::Call(RIG* rig) {
   owner->SetHandle(nullptr);
   int status;
   {
+    std::lock_guard<std::mutex> port(HamlibPortLock());
     std::lock_guard<std::mutex> lock(HamlibGlobalLock());
     status = rig_cleanup(rig);
   }

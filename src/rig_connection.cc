@@ -11,6 +11,16 @@ std::mutex& HamlibGlobalLock() {
   return lock;
 }
 
+std::mutex& HamlibPortLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::mutex& HamlibCallLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 Napi::FunctionReference NodeMovane::constructor;
 
 namespace {
@@ -102,6 +112,7 @@ NodeMovane::~NodeMovane() {
   // worker still on the pool only while the environment is torn down; the
   // handle is left to the process exit then, as that worker may be using it.
   if (!rigHandle || workerRunning) return;
+  std::lock_guard<std::mutex> port(HamlibPortLock());
   if (rigIsOpen) {
     rig_close(rigHandle);
     rigIsOpen = false;

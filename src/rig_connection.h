@@ -14,6 +14,13 @@ class MovaneAsyncWorker;
 // Hamlib's process-wide tables (backend registry, catalogue, debug level,
 // handle creation and release) have no lock of their own.
 std::mutex& HamlibGlobalLock();
+// rig_open and rig_close (also inside rig_cleanup) of different handles
+// corrupt each other when they run at once: they are made one at a time.
+// Taken before HamlibGlobalLock when both are needed.
+std::mutex& HamlibPortLock();
+// Serialises every Hamlib call of every object, used only where Hamlib's
+// debug log could not be kept out of the way of parallel calls.
+std::mutex& HamlibCallLock();
 
 // Throws a JavaScript error of class E with the message; returns the
 // value an instance method hands back after throwing.

@@ -169,6 +169,8 @@ function excluded(method, values) {
   return false;
 }
 
+const LIFECYCLE = new Set(['open', 'close', 'destroy']);
+
 async function runChild(seed) {
   const { Movane } = require(root);
   const rand = mulberry32(seed);
@@ -208,8 +210,9 @@ async function runChild(seed) {
     }
   };
 
-  // Objects in each state; one fresh object per method and state, so a
-  // method that changes the state (open, close, destroy) fuzzes only itself.
+  // Objects in each state: open, close and destroy change it, so each gets a
+  // fresh object of its own; the other methods share a few per state (opens
+  // are made one at a time, and the dummy takes ~100 ms for each).
   const states = {
     'never opened': async () => new Movane(1),
     open: async () => { const r = new Movane(1); await r.open(); return r; },
@@ -219,9 +222,11 @@ async function runChild(seed) {
   const names = Object.getOwnPropertyNames(Movane.prototype).filter((n) => n !== 'constructor');
   const objects = [];
   for (const [state, make] of Object.entries(states)) {
-    for (const name of names) {
-      const rig = await make();
-      objects.push(rig);
+    const shared = await Promise.all(Array.from({ length: 16 }, () => make()));
+    objects.push(...shared);
+    for (const [index, name] of names.entries()) {
+      const rig = LIFECYCLE.has(name) ? await make() : shared[index % shared.length];
+      if (LIFECYCLE.has(name)) objects.push(rig);
       const fn = Movane.prototype[name];
       const mustBeAsync = instance.has(name) ? instance.get(name).async : false;
       // On open objects the calls get past the open guard: there every pool
@@ -295,7 +300,8 @@ function parentTests() {
   function runSeed(seed) {
     return new Promise((resolve) => {
       const child = spawn(process.execPath, [__filename], {
-        env: { ...process.env, MOVANE_FUZZ_CHILD: String(seed) },
+        // The dummy sleeps in many calls: more pool threads keep the run short.
+        env: { UV_THREADPOOL_SIZE: '16', ...process.env, MOVANE_FUZZ_CHILD: String(seed) },
         stdio: ['ignore', 'pipe', 'pipe'],
       });
       let out = '';

@@ -5,13 +5,14 @@ const assert = require('node:assert');
 const { runWithFaults } = require('./helpers/fault');
 
 test('calls of one object never overlap and settle in call order; two objects run in parallel', async () => {
-  const { result, calls, code } = await runWithFaults({ rig_open: { status: -6, delay: 30 } }, `
+  const { result, calls, code } = await runWithFaults({ rig_get_freq: { status: -6, delay: 30 } }, `
     const a = new Movane(1), b = new Movane(1);
+    await a.open(); await b.open();
     const order = { a: [], b: [] };
     const all = [];
     for (let i = 0; i < 8; i++) {
-      all.push(a.open().catch((e) => { order.a.push(i); return e.message; }));
-      all.push(b.open().catch((e) => { order.b.push(i); return e.message; }));
+      all.push(a.getFrequency().catch((e) => { order.a.push(i); return e.message; }));
+      all.push(b.getFrequency().catch((e) => { order.b.push(i); return e.message; }));
     }
     const messages = await Promise.all(all);
     return { order, messages: [...new Set(messages)] };
@@ -21,9 +22,20 @@ test('calls of one object never overlap and settle in call order; two objects ru
   assert.deepStrictEqual(result.order.b, [0, 1, 2, 3, 4, 5, 6, 7]);
   assert.deepStrictEqual(result.messages, ['IO error']);
   const names = calls.map((c) => c.fn);
-  assert.strictEqual(names.filter((n) => n === 'rig_open').length, 16);
   assert.ok(!names.includes('overlap'), 'two calls on one handle were in flight at once');
   assert.ok(names.includes('parallel'), 'the two objects never ran at the same time');
+});
+
+test('opens and closes of different objects are made one at a time', async () => {
+  const { result, calls, code } = await runWithFaults({ rig_open: { delay: 20 } }, `
+    const rigs = [new Movane(1), new Movane(1), new Movane(1)];
+    return await Promise.all(rigs.map((r) => r.open()));
+  `);
+  assert.strictEqual(code, 0);
+  assert.deepStrictEqual(result, [0, 0, 0]);
+  const names = calls.map((c) => c.fn);
+  assert.strictEqual(names.filter((n) => n === 'rig_open').length, 3);
+  assert.ok(!names.includes('parallel'), 'two opens ran at once');
 });
 
 test('destroy issued while calls are queued: earlier calls complete, later ones reject', async () => {
@@ -46,4 +58,28 @@ test('destroy issued while calls are queued: earlier calls complete, later ones 
   assert.deepStrictEqual(result.later, [['err', D], ['err', D]]);
   assert.strictEqual(result.guard, 'Rig is not open!');
   assert.strictEqual(result.info, false);
+});
+
+test('many objects working at once on many pool threads leave Hamlib intact', async () => {
+  // Hamlib's own debug log and its open/close are not safe across threads;
+  // this load aborted or crashed the process before they were kept apart.
+  const { result, code, signal, stderr } = await runWithFaults({}, `
+    const settle = (p) => p.then(() => 1, () => 0);
+    for (let round = 0; round < 2; round++) {
+      const rigs = Array.from({ length: 8 }, () => new Movane(1));
+      await Promise.all(rigs.map((r) => r.open()));
+      const work = [];
+      for (let i = 0; i < 40; i++) {
+        for (const r of rigs) work.push(settle(r.getFrequency()), settle(r.setSplitFreq(14e6 + i)), settle(r.getMode()), settle(r.getLevel('AF')));
+      }
+      await Promise.all(work);
+      await Promise.all(rigs.map((r) => r.close()));
+      await Promise.all(rigs.map((r) => r.open()));
+      await Promise.all(rigs.map((r) => r.destroy()));
+    }
+    return 'intact';
+  `, { env: { UV_THREADPOOL_SIZE: '16' } });
+  assert.strictEqual(signal, null, stderr.slice(-500));
+  assert.strictEqual(code, 0);
+  assert.strictEqual(result, 'intact');
 });
