@@ -211,12 +211,15 @@ async function isolation() {
       await Promise.all([loop(), files()]);
       return { rate: n / ((now() - t0) / 1000), read: median(reads) };
     };
+    await measure(500);                       // warm-up
+    const before = await measure(1500);
     const stuckCall = stuck.close();
     const t0 = now();
     const during = await measure(1500);
     await stuckCall;
     const stuckMs = now() - t0;
-    const alone = await measure(1500);
+    const after = await measure(1500);
+    const alone = { rate: (before.rate + after.rate) / 2, read: (before.read + after.read) / 2 };
     await stuck.destroy(); await other.destroy();
     return { during, alone, stuckMs };
   `);

@@ -33,10 +33,66 @@ const char* RigTypeText(int rigType) {
   return "Unknown";
 }
 
+// The catalogue is collected as JSON text. Building a few hundred objects
+// through Node-API, or parsing them, costs several times the walk itself, so
+// each environment keeps the last parsed catalogue and, while the walk gives
+// the same text, hands out copies made by a small JavaScript function.
+void AppendJsonString(std::string& out, const char* text) {
+  static const char hex[] = "0123456789abcdef";
+  out += '"';
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; p++) {
+    if (*p == '"' || *p == '\\') {
+      out += '\\';
+      out += static_cast<char>(*p);
+    } else if (*p < 0x20) {
+      out += "\\u00";
+      out += hex[*p >> 4];
+      out += hex[*p & 0xf];
+    } else {
+      out += static_cast<char>(*p);
+    }
+  }
+  out += '"';
+}
+
 struct CatalogueWalk {
-  Napi::Env env;
-  std::vector<Napi::Object> entries;
+  std::string json = "[";
+  bool first = true;
 };
+
+struct CatalogueCache {
+  std::string json;
+  Napi::ObjectReference rigs;
+  Napi::FunctionReference copy;
+};
+
+const char kCopyCatalogue[] =
+    "(rigs) => rigs.map((r) => ({ rigModel: r.rigModel, modelName: r.modelName, mfgName: r.mfgName, "
+    "version: r.version, status: r.status, rigType: r.rigType }))";
+
+// A fresh array of fresh entries for the walk's text.
+Napi::Value CatalogueFromJson(Napi::Env env, std::string&& json) {
+  CatalogueCache* cache = env.GetInstanceData<CatalogueCache>();
+  if (!cache) {
+    cache = new CatalogueCache();
+    env.SetInstanceData(cache);
+  }
+  if (cache->copy.IsEmpty()) {
+    napi_value script = Napi::String::New(env, kCopyCatalogue);
+    napi_value fn;
+    if (napi_run_script(env, script, &fn) != napi_ok) return env.Undefined();
+    cache->copy = Napi::Persistent(Napi::Function(env, fn));
+  }
+  if (cache->rigs.IsEmpty() || cache->json != json) {
+    Napi::Function parse = env.Global().Get("JSON").As<Napi::Object>().Get("parse").As<Napi::Function>();
+    if (env.IsExceptionPending()) return env.Undefined();
+    Napi::Value rigs = parse.Call({Napi::String::New(env, json)});
+    if (env.IsExceptionPending() || !rigs.IsArray()) return env.Undefined();
+    cache->rigs = Napi::Persistent(rigs.As<Napi::Object>());
+    cache->json = std::move(json);
+  }
+  return cache->copy.Call({cache->rigs.Value()});
+}
 
 }  // namespace
 
@@ -80,20 +136,28 @@ void SetHamlibDebug(enum rig_debug_level_e level) {
 
 int NodeMovane::rig_list_callback(const struct rig_caps* caps, rig_ptr_t data) {
   CatalogueWalk* walk = static_cast<CatalogueWalk*>(data);
-  Napi::Object entry = Napi::Object::New(walk->env);
-  entry.Set("rigModel", static_cast<double>(caps->rig_model));
-  entry.Set("modelName", caps->model_name ? caps->model_name : "");
-  entry.Set("mfgName", caps->mfg_name ? caps->mfg_name : "");
-  entry.Set("version", caps->version ? caps->version : "");
-  entry.Set("status", rig_strstatus(caps->status));
-  entry.Set("rigType", RigTypeText(caps->rig_type));
-  walk->entries.push_back(entry);
+  std::string& out = walk->json;
+  if (!walk->first) out += ',';
+  walk->first = false;
+  out += "{\"rigModel\":";
+  out += std::to_string(caps->rig_model);
+  out += ",\"modelName\":";
+  AppendJsonString(out, caps->model_name);
+  out += ",\"mfgName\":";
+  AppendJsonString(out, caps->mfg_name);
+  out += ",\"version\":";
+  AppendJsonString(out, caps->version);
+  out += ",\"status\":";
+  AppendJsonString(out, rig_strstatus(caps->status));
+  out += ",\"rigType\":";
+  AppendJsonString(out, RigTypeText(caps->rig_type));
+  out += '}';
   return 1;
 }
 
 Napi::Value NodeMovane::GetSupportedRigs(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
-  CatalogueWalk walk{env, {}};
+  CatalogueWalk walk;
   int status;
   {
     std::lock_guard<std::mutex> lock(HamlibGlobalLock());
@@ -104,9 +168,8 @@ Napi::Value NodeMovane::GetSupportedRigs(const Napi::CallbackInfo& info) {
     ThrowAs<Napi::Error>(env, "Failed to retrieve supported rig list");
     return env.Undefined();
   }
-  Napi::Array rigs = Napi::Array::New(env, walk.entries.size());
-  for (size_t i = 0; i < walk.entries.size(); i++) rigs.Set(static_cast<uint32_t>(i), walk.entries[i]);
-  return rigs;
+  walk.json += ']';
+  return CatalogueFromJson(env, std::move(walk.json));
 }
 
 Napi::Value NodeMovane::GetHamlibVersion(const Napi::CallbackInfo& info) {

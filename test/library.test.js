@@ -28,6 +28,16 @@ test('the catalogue: every entry has exactly six keys in order, model-number ord
   assert.strictEqual(Movane.getSupportedRigs().length, rigs.length, 'a second walk gives the same catalogue');
 });
 
+test('each catalogue is the caller\'s own: changing one does not change the next', () => {
+  const first = Movane.getSupportedRigs();
+  const pristine = JSON.stringify(first);
+  first[0].modelName = 'changed';
+  first.pop();
+  const second = Movane.getSupportedRigs();
+  assert.notStrictEqual(second, first);
+  assert.strictEqual(JSON.stringify(second), pristine);
+});
+
 test('the version string needs no radio and does not change', () => {
   const v = Movane.getHamlibVersion(1, 2);
   assert.match(v, /^Hamlib 4\./);
@@ -82,7 +92,7 @@ test('the level set is the 32-bit conversion of the number, and loading sets it 
   assert.strictEqual(debugOutput(`
     Movane.setDebugLevel(5);
     const { Worker } = require('worker_threads');
-    const w = new Worker('require(' + JSON.stringify(${JSON.stringify(root)}) + ')', { eval: true });
+    const w = new Worker('require(' + JSON.stringify(${JSON.stringify(root)}) + ').Movane.getSupportedRigs()', { eval: true });
     await new Promise((res, rej) => w.on('exit', res).on('error', rej));
   `), 0);
 });
