@@ -137,6 +137,9 @@ async function overhead(noopClass, freqLoop) {
   row('no-op native async round trip (µs)', fmt(noop));
   const spare = [];
   for (let i = 0; i < 3; i++) { const r = new noopClass(1); await r.open(); spare.push(r); }
+  noopClass.getFreqLoop(noopRig, 2000);
+  const inProcess = median(Array.from({ length: ROUNDS }, () => noopClass.getFreqLoop(noopRig, 20000)));
+  row('rig_get_freq in this process, one handle (µs)', fmt(inProcess));
   const objects = [noopRig, ...spare];
   const call = (r) => noopClass.noop(r);
   const one = await medianThroughput(objects.slice(0, 1), 16, call, 500);
@@ -154,7 +157,9 @@ async function overhead(noopClass, freqLoop) {
   const direct = await awaitedLatency(() => rig.getFrequency(), 20000);
   await rig.destroy();
   row('awaited getFrequency (µs)', fmt(direct));
-  row('per-call overhead: (getFrequency - its Hamlib call) / no-op', fmt((direct - c) / noop, 2), '≤ 1.15');
+  // The Hamlib call's time is taken in this process: here Hamlib's debug log
+  // is replaced, so the same call costs less than in the plain C loop.
+  row('per-call overhead: (getFrequency - its Hamlib call) / no-op', fmt((direct - inProcess) / noop, 2), '≤ 1.15');
   return { noop, c, direct };
 }
 
@@ -222,7 +227,7 @@ async function isolation() {
     const alone = { rate: (before.rate + after.rate) / 2, read: (before.read + after.read) / 2 };
     await stuck.destroy(); await other.destroy();
     return { during, alone, stuckMs };
-  `);
+  `, { log: false });
   if (!r.result || r.result.uncaught) throw new Error(`isolation child failed: ${JSON.stringify(r.result)} ${r.stderr}`);
   const { during, alone, stuckMs } = r.result;
   row('isolation: other object\'s getFrequency while one is stuck / alone',

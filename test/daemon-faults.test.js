@@ -75,7 +75,8 @@ test('rigctld killed during open/close cycles: all settle, and the object works 
   t.after(() => rig.destroy());
   assert.strictEqual(await rig.open(), 0);
   const calls = [];
-  for (let i = 0; i < 20; i++) {
+  // Enough cycles that many are still queued when the daemon dies.
+  for (let i = 0; i < 100; i++) {
     calls.push(rig.close());
     calls.push(rig.open());
   }
@@ -123,3 +124,36 @@ test('rigctld killed with frequency calls in flight: all settle with Hamlib\'s t
     assert.ok(failure, 'calls to the dead daemon never failed');
     await recovers(rig, daemon.port);
   });
+
+test('a serial radio that stops answering with calls in flight: all settle within their timeouts, then it works again', async (t) => {
+  const emulator = require('./helpers/kenwood-emulator');
+  const emu = await emulator.start();
+  t.after(() => emu.stop());
+  const rig = new Movane(2014, emu.path);
+  t.after(() => rig.destroy().catch(() => {}));
+  const TIMEOUT_MS = 200;
+  await rig.setSerialConfig('timeout', String(TIMEOUT_MS));
+  await rig.setSerialConfig('retry', '0');
+  await rig.open();
+
+  emu.setSilent(true);
+  const started = Date.now();
+  const calls = [];
+  for (let i = 0; i < 8; i++) {
+    calls.push(rig.setCtcssTone(885 + i), rig.getCtcssTone(), rig.getPowerstat());
+  }
+  const outcomes = await Promise.all(calls.map((p) => p.then(() => 'resolved', (e) => e.message)));
+  const waited = Date.now() - started;
+  // One call at a time, each waiting at most for its timeout (a set waits for
+  // the answer to the "ID;" that follows it, once).
+  const bound = calls.length * 2 * TIMEOUT_MS + MARGIN_MS;
+  assert.ok(waited < bound, `settled after ${waited} ms, bound ${bound} ms`);
+  const failures = outcomes.filter((o) => o !== 'resolved');
+  assert.ok(failures.length >= calls.length / 3, `only ${failures.length} calls failed`);
+  for (const f of failures) assert.ok(HAMLIB_TEXTS.has(f), f);
+
+  emu.setSilent(false);
+  assert.strictEqual(await rig.close(), 0);
+  assert.strictEqual(await rig.open(), 0);
+  assert.strictEqual(await rig.setCtcssTone(885), 0);
+});

@@ -2,6 +2,8 @@
 // noop(rig): a round trip through the same per-object queue and worker
 // framework as every radio call, with no Hamlib call in it. It is the floor
 // that the per-call overhead of the real methods is measured against.
+#include <chrono>
+
 #include "async_worker.h"
 #include "library_services.h"
 #include "module.h"
@@ -21,6 +23,24 @@ Napi::Value Noop(const Napi::CallbackInfo& info) {
   return StartWorker<NoopAsyncWorker>(rig, env);
 }
 
+// getFreqLoop(rig, n): the mean time in microseconds of n rig_get_freq calls
+// made straight on the rig's handle, in this process: what one getFrequency
+// costs in Hamlib, without the round trip.
+Napi::Value GetFreqLoop(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (info.Length() < 2 || !info[0].IsObject() || !info[1].IsNumber()) {
+    return ThrowTypeError(env, "getFreqLoop(rig, n) needs a Movane and a count");
+  }
+  NodeMovane* rig = NodeMovane::Unwrap(info[0].As<Napi::Object>());
+  int n = info[1].As<Napi::Number>().Int32Value();
+  if (!rig || !rig->rigHandle || n <= 0) return ThrowTypeError(env, "getFreqLoop: no handle or no calls");
+  freq_t freq;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; i++) rig_get_freq(rig->rigHandle, RIG_VFO_CURR, &freq);
+  std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+  return Napi::Number::New(env, spent.count() / n);
+}
+
 }  // namespace
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
@@ -30,6 +50,7 @@ Napi::Function NodeMovane::GetClass(Napi::Env env) {
                                        InstanceMethod("close", &NodeMovane::Close),
                                        InstanceMethod("destroy", &NodeMovane::Destroy),
                                        StaticMethod("noop", &Noop, napi_static),
+                                       StaticMethod("getFreqLoop", &GetFreqLoop, napi_static),
                                    });
   constructor.Reset(cls, 1);
   constructor.SuppressDestruct();

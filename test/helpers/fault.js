@@ -53,7 +53,8 @@ const MARK = '\u0001RESULT\u0001';
 // body: the text of an async function body; `Movane` is in scope, and what it
 // returns (JSON-serialisable) comes back as `result`.
 // Resolves { result, calls, stdout, stderr, code, signal }.
-function runWithFaults(faults, body, { timeout = 60000, env = {} } = {}) {
+// log: false records no calls (a benchmark's child, where the log would cost).
+function runWithFaults(faults, body, { timeout = 60000, env = {}, log = true } = {}) {
   const logFile = path.join(os.tmpdir(), `movane-fault-${process.pid}-${Math.random().toString(36).slice(2)}.log`);
   const script = `
     const { Movane } = require(${JSON.stringify(root)});
@@ -63,7 +64,7 @@ function runWithFaults(faults, body, { timeout = 60000, env = {} } = {}) {
   `;
   return new Promise((resolve, reject) => {
     const child = spawn(process.execPath, ['--expose-gc', '-e', script], {
-      env: { ...process.env, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), HAMLIB_FAULT_LOG: logFile },
+      env: { ...process.env, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), ...(log ? { HAMLIB_FAULT_LOG: logFile } : {}) },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     let stdout = '';
