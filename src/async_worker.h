@@ -87,6 +87,17 @@ class RigWorker : public MovaneAsyncWorker {
   Self& self() { return *static_cast<Self*>(this); }
 };
 
+// Hamlib, in C, may store any int in an enum it hands back (a radio's odd
+// answer, a backend's own value), and C++ may not read an enum outside its
+// enumerators' range: such outputs are kept as the int they are.
+template <class Enum>
+struct EnumOutput {
+  static_assert(sizeof(Enum) == sizeof(int), "Hamlib's enums are int-sized");
+  int value;
+  explicit EnumOutput(Enum initial) : value(static_cast<int>(initial)) {}
+  Enum* Out() { return reinterpret_cast<Enum*>(&value); }
+};
+
 // Creates a worker of class Worker for the object, lets init fill its fields and
 // queues it; returns the promise.
 template <class Worker, class Init>

@@ -24,10 +24,10 @@ shortfreq_t Int32Argument(const Napi::CallbackInfo& info, size_t position) {
 }  // namespace
 
 int GetRepeaterShiftAsyncWorker::Call(RIG* rig) {
-  int status = rig_get_rptr_shift(rig, vfo, &shift);
+  int status = rig_get_rptr_shift(rig, vfo, shift.Out());
   // A shift Hamlib has no name for cannot be reported as one.
-  if (status == RIG_OK && !rig_strptrshift(shift)) {
-    errorMessage = "Unknown repeater shift " + std::to_string(static_cast<int>(shift)) + " reported by the rig";
+  if (status == RIG_OK && !ShiftText(shift.value)) {
+    errorMessage = "Unknown repeater shift " + std::to_string(shift.value) + " reported by the rig";
     return -RIG_EPROTO;
   }
   return status;

@@ -63,13 +63,20 @@ struct SetRepeaterShiftAsyncWorker : RigWorker<SetRepeaterShiftAsyncWorker> {
   int Call(RIG* rig) { return rig_set_rptr_shift(rig, vfo, shift); }
 };
 
+// Hamlib's text of a shift, null for a value it has no text for (asked only
+// for the values its enum can hold).
+inline const char* ShiftText(int shift) {
+  if (shift < RIG_RPT_SHIFT_NONE || shift > RIG_RPT_SHIFT_PLUS) return nullptr;
+  return rig_strptrshift(static_cast<rptr_shift_t>(shift));
+}
+
 struct GetRepeaterShiftAsyncWorker : RigWorker<GetRepeaterShiftAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
-  rptr_shift_t shift = RIG_RPT_SHIFT_NONE;
+  EnumOutput<rptr_shift_t> shift{RIG_RPT_SHIFT_NONE};
   int Call(RIG* rig);
   Napi::Value Result(Napi::Env env) {
-    const char* text = rig_strptrshift(shift);
+    const char* text = ShiftText(shift.value);
     return Napi::String::New(env, text ? text : "");
   }
 };

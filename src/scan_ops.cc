@@ -104,10 +104,18 @@ Napi::Value NodeMovane::GetAntenna(const Napi::CallbackInfo& info) {
   return StartWorker<GetAntennaAsyncWorker>(this, env, [&](auto& w) { w.vfo = vfo; });
 }
 
+int SetPowerstatAsyncWorker::Call(RIG* rig) {
+  // The number goes to Hamlib as it is, also when it names no power state; a
+  // C++ enum cannot carry such a value, so Hamlib's entry is called with the
+  // int it takes on this ABI.
+  auto setPowerstat = reinterpret_cast<int (*)(RIG*, int)>(reinterpret_cast<void (*)()>(&rig_set_powerstat));
+  return setPowerstat(rig, status);
+}
+
 Napi::Value NodeMovane::SetPowerstat(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (info.Length() < 1 || !info[0].IsNumber()) return ThrowTypeError(env, "Expected power status as number");
-  powerstat_t status = static_cast<powerstat_t>(info[0].As<Napi::Number>().Int32Value());
+  int status = info[0].As<Napi::Number>().Int32Value();
   return StartWorker<SetPowerstatAsyncWorker>(this, env, [&](auto& w) { w.status = status; });
 }
 

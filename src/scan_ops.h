@@ -44,15 +44,15 @@ struct GetAntennaAsyncWorker : RigWorker<GetAntennaAsyncWorker> {
 
 struct SetPowerstatAsyncWorker : RigWorker<SetPowerstatAsyncWorker> {
   using RigWorker::RigWorker;
-  powerstat_t status = RIG_POWER_OFF;
-  int Call(RIG* rig) { return rig_set_powerstat(rig, status); }
+  int status = RIG_POWER_OFF;  // any int: see Call
+  int Call(RIG* rig);
 };
 
 struct GetPowerstatAsyncWorker : RigWorker<GetPowerstatAsyncWorker> {
   using RigWorker::RigWorker;
-  powerstat_t status = RIG_POWER_UNKNOWN;
-  int Call(RIG* rig) { return rig_get_powerstat(rig, &status); }
-  Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, static_cast<int>(status)); }
+  EnumOutput<powerstat_t> status{RIG_POWER_UNKNOWN};
+  int Call(RIG* rig) { return rig_get_powerstat(rig, status.Out()); }
+  Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, status.value); }
 };
 
 struct ResetAsyncWorker : RigWorker<ResetAsyncWorker> {

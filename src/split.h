@@ -55,13 +55,13 @@ struct SetSplitAsyncWorker : RigWorker<SetSplitAsyncWorker> {
 
 struct GetSplitAsyncWorker : RigWorker<GetSplitAsyncWorker> {
   using RigWorker::RigWorker;
-  split_t split = RIG_SPLIT_OFF;
+  EnumOutput<split_t> split{RIG_SPLIT_OFF};
   vfo_t txVfo = RIG_VFO_B;
   vfo_t vfo = RIG_VFO_CURR;
-  int Call(RIG* rig) { return rig_get_split_vfo(rig, vfo, &split, &txVfo); }
+  int Call(RIG* rig) { return rig_get_split_vfo(rig, vfo, split.Out(), &txVfo); }
   Napi::Value Result(Napi::Env env) {
     Napi::Object result = Napi::Object::New(env);
-    result.Set("enabled", split == RIG_SPLIT_ON);
+    result.Set("enabled", split.value == RIG_SPLIT_ON);
     result.Set("txVfo", SplitTxVfoText(txVfo));
     return result;
   }

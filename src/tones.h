@@ -60,18 +60,18 @@ struct GetDcsSqlAsyncWorker : ToneGetWorker<GetDcsSqlAsyncWorker, rig_get_dcs_sq
 struct GetPttAsyncWorker : RigWorker<GetPttAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
-  ptt_t ptt = RIG_PTT_OFF;
-  int Call(RIG* rig) { return rig_get_ptt(rig, vfo, &ptt); }
+  EnumOutput<ptt_t> ptt{RIG_PTT_OFF};
+  int Call(RIG* rig) { return rig_get_ptt(rig, vfo, ptt.Out()); }
   // Transmitting from the microphone or data input only is not "on".
-  Napi::Value Result(Napi::Env env) { return Napi::Boolean::New(env, ptt == RIG_PTT_ON); }
+  Napi::Value Result(Napi::Env env) { return Napi::Boolean::New(env, ptt.value == RIG_PTT_ON); }
 };
 
 struct GetDcdAsyncWorker : RigWorker<GetDcdAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
-  dcd_t dcd = RIG_DCD_OFF;
-  int Call(RIG* rig) { return rig_get_dcd(rig, vfo, &dcd); }
-  Napi::Value Result(Napi::Env env) { return Napi::Boolean::New(env, dcd == RIG_DCD_ON); }
+  EnumOutput<dcd_t> dcd{RIG_DCD_OFF};
+  int Call(RIG* rig) { return rig_get_dcd(rig, vfo, dcd.Out()); }
+  Napi::Value Result(Napi::Env env) { return Napi::Boolean::New(env, dcd.value == RIG_DCD_ON); }
 };
 
 #endif
