@@ -24,7 +24,6 @@ const HAMLIB_TEXTS = new Set([
 const PORT_TIMEOUT_MS = 10000;
 const MARGIN_MS = 5000;
 
-const hasGetFrequency = typeof Movane.prototype.getFrequency === 'function';
 
 // Starts the calls, tracking each; resolves once all have settled or the
 // bound has passed.
@@ -61,7 +60,7 @@ async function recovers(rig, port) {
     if (rig.getConnectionInfo().isOpen) await rig.close();
     assert.strictEqual(await rig.open(), 0, 'opens again against the restarted daemon');
     assert.strictEqual(rig.getConnectionInfo().isOpen, true);
-    if (hasGetFrequency) assert.strictEqual(typeof await rig.getFrequency(), 'number');
+    assert.strictEqual(typeof await rig.getFrequency(), 'number');
     assert.strictEqual(await rig.close(), 0);
   } finally {
     await daemon.stop();
@@ -91,17 +90,16 @@ test('rigctld killed during open/close cycles: all settle, and the object works 
 });
 
 test('rigctld killed with frequency calls in flight: all settle with Hamlib\'s text, then the object recovers',
-  { skip: hasGetFrequency ? false : 'getFrequency is not built yet' }, async (t) => {
+  async (t) => {
     const daemon = await startRigctld({ model: 1, args: ['-P', 'RIG'] });
     t.after(() => daemon.stop());
     const rig = new Movane(1, daemon.address);
     t.after(() => rig.destroy());
     assert.strictEqual(await rig.open(), 0);
     // Sets always reach the daemon; reads may be answered from Hamlib's 500 ms cache.
-    const hasSet = typeof rig.setFrequency === 'function';
     const calls = [];
     for (let i = 0; i < 100; i++) {
-      if (hasSet) calls.push(rig.setFrequency(7000000 + i * 100));
+      calls.push(rig.setFrequency(7000000 + i * 100));
       calls.push(rig.getFrequency());
     }
     const { outcomes, all } = track(calls);

@@ -76,13 +76,9 @@ test.describe('a TS-2000 on a pseudo-terminal', () => {
     assert.ok(emu.received.includes('ID'), 'the backend talked over the line');
   });
 
-  test('setFrequency reaches the radio as FA, getFrequency reads its answer', async (t) => {
+  test('setFrequency reaches the radio as FA, getFrequency reads its answer', async () => {
     const rig = new Movane(TS2000, emu.path);
     try {
-      if (typeof rig.setFrequency !== 'function' || typeof rig.getFrequency !== 'function') {
-        t.skip('setFrequency/getFrequency are not built in this tree');
-        return;
-      }
       await rig.open();
       const from = emu.received.length;
       assert.strictEqual(await rig.setFrequency(7074000), 0);

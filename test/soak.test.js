@@ -20,8 +20,7 @@ test(`soak: 8 objects x 10,000 unawaited operations settle in call order (seed $
       t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
       return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
     };
-    const proto = Movane.prototype;
-    // Operations with their weights; those whose method is not built are left out.
+    // Operations with their weights.
     // setFrequency costs ~20 ms on the dummy, so it is rare.
     const candidates = [
       ['open', 40, (r) => r.open()],
@@ -45,7 +44,7 @@ test(`soak: 8 objects x 10,000 unawaited operations settle in call order (seed $
       ['getCtcssTone', 40, (r) => r.getCtcssTone()],
       ['memCount', 20, (r) => r.memCount()],
       ['getAntenna', 20, (r) => r.getAntenna()],
-    ].filter(([name]) => typeof proto[name] === 'function');
+    ];
     const total = candidates.reduce((s, c) => s + c[1], 0);
     const pick = () => {
       let x = rand() * total;

@@ -15,11 +15,17 @@ function freePort() {
   });
 }
 
-function accepts(port) {
+// True once the daemon answers a frequency read: it listens before its own
+// radio is open, and a client that connects in between fails.
+function answers(port) {
   return new Promise((resolve) => {
     const sock = net.connect(port, '127.0.0.1');
-    sock.once('connect', () => { sock.destroy(); resolve(true); });
-    sock.once('error', () => resolve(false));
+    let reply = '';
+    const done = (ok) => { sock.destroy(); resolve(ok); };
+    sock.setTimeout(1000, () => done(false));
+    sock.once('connect', () => sock.write('f\n'));
+    sock.on('data', (d) => { reply += d; if (reply.includes('\n')) done(/^\d+(\.\d+)?\n/.test(reply)); });
+    sock.once('error', () => done(false));
   });
 }
 
@@ -32,10 +38,15 @@ async function startRigctld({ model = 1, args = ['-P', 'RIG'], port } = {}) {
   let stderr = '';
   proc.stderr.on('data', (d) => { stderr += d; });
   const exited = new Promise((resolve) => proc.once('exit', resolve));
-  for (let i = 0; i < 200; i++) {
+  let ready = false;
+  for (let i = 0; i < 200 && !ready; i++) {
     if (proc.exitCode !== null) throw new Error(`rigctld exited: ${stderr}`);
-    if (await accepts(port)) break;
-    await new Promise((r) => setTimeout(r, 25));
+    ready = await answers(port);
+    if (!ready) await new Promise((r) => setTimeout(r, 25));
+  }
+  if (!ready) {
+    proc.kill('SIGKILL');
+    throw new Error(`rigctld on port ${port} did not answer: ${stderr}`);
   }
   let stopped = false;
   const stop = async (signal = 'SIGTERM') => {
