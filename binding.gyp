@@ -20,7 +20,7 @@
       "ldflags": ["-Wl,-rpath,'$$ORIGIN'"],
       "conditions": [
         ["'<!(echo $MOVANE_SANITIZE)'!=''", {
-          "cflags_cc": ["-fsanitize=address,undefined", "-fno-omit-frame-pointer", "-g"],
+          "cflags_cc": ["-fsanitize=address,undefined", "-fno-omit-frame-pointer", "-g", "-O1"],
           "ldflags": ["-fsanitize=address,undefined"]
         }]
       ]

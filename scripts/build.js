@@ -44,6 +44,7 @@ if (spawnSync('pkg-config', ['--exists', 'hamlib']).status !== 0) {
 const gyp = nodeGyp();
 if (!gyp) fail(['node-gyp was not found (it comes with npm). Install npm, or run: npm install node-gyp']);
 
-const args = [gyp, 'rebuild', `--nodedir=${dir}`, ...process.argv.slice(2)];
+// Every core: the sources are independent.
+const args = [gyp, 'rebuild', `--nodedir=${dir}`, '--jobs=max', ...process.argv.slice(2)];
 const r = spawnSync(process.execPath, args, { cwd: root, stdio: 'inherit', env: process.env });
 process.exit(r.status === null ? 1 : r.status);
