@@ -2,15 +2,12 @@
 
 #include <string>
 
+#include "vfo_mode_args.h"
+
 namespace {
 
-struct FunctionName {
-  const char* name;
-  setting_t func;
-};
-
 // Lookup and listing order (not bit order: TUNER and XIT come before RIT).
-const FunctionName kFunctions[] = {
+const Named<setting_t> kFunctions[] = {
     {"FAGC", RIG_FUNC_FAGC},       {"NB", RIG_FUNC_NB},           {"COMP", RIG_FUNC_COMP},
     {"VOX", RIG_FUNC_VOX},         {"TONE", RIG_FUNC_TONE},       {"TSQL", RIG_FUNC_TSQL},
     {"SBKIN", RIG_FUNC_SBKIN},     {"FBKIN", RIG_FUNC_FBKIN},     {"ANF", RIG_FUNC_ANF},
@@ -25,10 +22,8 @@ const FunctionName kFunctions[] = {
 
 // The function of a name, or 0.
 setting_t FunctionOf(const std::string& name) {
-  for (const FunctionName& row : kFunctions) {
-    if (name == row.name) return row.func;
-  }
-  return 0;
+  const Named<setting_t>* row = FindName(kFunctions, name);
+  return row ? row->value : 0;
 }
 
 // Hamlib's parameter for a name already checked to be a string; throws
@@ -74,8 +69,8 @@ Napi::Value NodeMovane::GetSupportedFunctions(const Napi::CallbackInfo& info) {
   });
   Napi::Array names = Napi::Array::New(env);
   uint32_t next = 0;
-  for (const FunctionName& row : kFunctions) {
-    if (mask & row.func) names.Set(next++, row.name);
+  for (const Named<setting_t>& row : kFunctions) {
+    if (mask & row.value) names.Set(next++, row.name);
   }
   return names;
 }

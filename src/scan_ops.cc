@@ -7,12 +7,6 @@
 
 namespace {
 
-template <class Value>
-struct Named {
-  const char* name;
-  Value value;
-};
-
 const Named<scan_t> kScanTypes[] = {
     {"VFO", RIG_SCAN_VFO}, {"MEM", RIG_SCAN_MEM}, {"PROG", RIG_SCAN_PROG},
     {"DELTA", RIG_SCAN_DELTA}, {"PRIO", RIG_SCAN_PRIO},
@@ -31,15 +25,6 @@ const Named<reset_t> kResetTypes[] = {
     {"NONE", RIG_RESET_NONE}, {"SOFT", RIG_RESET_SOFT}, {"VFO", RIG_RESET_VFO},
     {"MCALL", RIG_RESET_MCALL}, {"MASTER", RIG_RESET_MASTER},
 };
-
-// The row of an exact, case-sensitive name, or null.
-template <class Value, size_t N>
-const Named<Value>* Find(const Named<Value> (&table)[N], const std::string& name) {
-  for (const Named<Value>& row : table) {
-    if (name == row.name) return &row;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -61,7 +46,7 @@ Napi::Value NodeMovane::StartScan(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (!RequireOpen(env)) return env.Null();
   if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, "Expected scan type (VFO, MEM, PROG, etc.)");
-  const Named<scan_t>* row = Find(kScanTypes, info[0].As<Napi::String>().Utf8Value());
+  const Named<scan_t>* row = FindName(kScanTypes, info[0].As<Napi::String>().Utf8Value());
   if (!row) return ThrowTypeError(env, "Invalid scan type");
   int channel = info.Length() >= 2 && info[1].IsNumber() ? info[1].As<Napi::Number>().Int32Value() : 0;
   return StartWorker<StartScanAsyncWorker>(this, env, [&](auto& w) {
@@ -80,7 +65,7 @@ Napi::Value NodeMovane::VfoOperation(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (!RequireOpen(env)) return env.Null();
   if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, "Expected VFO operation string");
-  const Named<vfo_op_t>* row = Find(kVfoOperations, info[0].As<Napi::String>().Utf8Value());
+  const Named<vfo_op_t>* row = FindName(kVfoOperations, info[0].As<Napi::String>().Utf8Value());
   if (!row) return ThrowTypeError(env, "Invalid VFO operation");
   return StartWorker<VfoOperationAsyncWorker>(this, env, [&](auto& w) { w.op = row->value; });
 }
@@ -128,7 +113,7 @@ Napi::Value NodeMovane::Reset(const Napi::CallbackInfo& info) {
   reset_t resetType = RIG_RESET_SOFT;
   if (info.Length() >= 1 && info[0].IsString()) {
     std::string name = info[0].As<Napi::String>().Utf8Value();
-    const Named<reset_t>* row = Find(kResetTypes, name);
+    const Named<reset_t>* row = FindName(kResetTypes, name);
     if (!row) {
       std::string valid;
       for (const Named<reset_t>& r : kResetTypes) valid += std::string(valid.empty() ? "" : ", ") + r.name;
