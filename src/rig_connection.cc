@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "async_worker.h"
 
@@ -112,14 +113,23 @@ NodeMovane::~NodeMovane() {
   // worker still on the pool only while the environment is torn down; the
   // handle is left to the process exit then, as that worker may be using it.
   if (!rigHandle || workerRunning) return;
-  std::lock_guard<std::mutex> port(HamlibPortLock());
-  if (rigIsOpen) {
-    rig_close(rigHandle);
-    rigIsOpen = false;
-  }
-  std::lock_guard<std::mutex> lock(HamlibGlobalLock());
-  rig_cleanup(rigHandle);
+  RIG* rig = rigHandle;
+  bool open = rigIsOpen;
   rigHandle = nullptr;
+  rigIsOpen = false;
+  auto release = [rig, open](std::unique_lock<std::mutex> port) {
+    if (open) rig_close(rig);
+    std::lock_guard<std::mutex> lock(HamlibGlobalLock());
+    rig_cleanup(rig);
+  };
+  // Another radio's open or close may hold the port lock for its whole
+  // timeout: the collector does not wait for it, a thread of its own does.
+  std::unique_lock<std::mutex> port(HamlibPortLock(), std::try_to_lock);
+  if (port.owns_lock()) {
+    release(std::move(port));
+  } else {
+    std::thread([release] { release(std::unique_lock<std::mutex>(HamlibPortLock())); }).detach();
+  }
 }
 
 Napi::Value NodeMovane::GetConnectionInfo(const Napi::CallbackInfo& info) {

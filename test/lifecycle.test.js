@@ -104,3 +104,30 @@ test('garbage collection closes an open rig and releases the handle; pending wor
   assert.strictEqual(names.filter((n) => n === 'rig_cleanup').length, 2, 'both handles released');
   assert.ok(names.includes('rig_close'), 'the collected open rig was closed');
 });
+
+test('collecting an open object does not wait for another radio\'s slow close', async () => {
+  const { result, calls, code, signal } = await runWithFaults({ rig_close: { delay: 4000, times: 1 } }, `
+    const slow = new Movane(1);
+    await slow.open();
+    let dropped = new Movane(1);
+    await dropped.open();
+    const closing = slow.close();                        // holds the port for 4 s
+    await new Promise((res) => setTimeout(res, 300));
+    // The longest the event loop stood still while the object was collected.
+    let last = Date.now();
+    let collectMs = 0;
+    const ticker = setInterval(() => { const now = Date.now(); collectMs = Math.max(collectMs, now - last); last = now; }, 10);
+    dropped = null;
+    global.gc();
+    await closing;
+    clearInterval(ticker);
+    await new Promise((res) => setTimeout(res, 500));   // the released handle's own thread finishes
+    await slow.destroy();
+    return { collectMs };
+  `);
+  assert.strictEqual(signal, null);
+  assert.strictEqual(code, 0);
+  assert.ok(result.collectMs < 2000, `the event loop stood still for ${result.collectMs} ms`);
+  const names = calls.map((c) => c.fn);
+  assert.strictEqual(names.filter((n) => n === 'rig_cleanup').length, 2, 'both handles released');
+});
