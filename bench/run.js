@@ -18,8 +18,6 @@ const { runWithFaults } = require(path.join(root, 'test', 'helpers', 'fault'));
 
 const ROUNDS = Number(process.env.MOVANE_BENCH_ROUNDS || 5);
 const MEMORY_CALLS = Number(process.env.MOVANE_BENCH_MEMORY_CALLS || 1000000);
-const MISSING = 'n/a (method missing)';
-const has = (name) => typeof Movane.prototype[name] === 'function';
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 const now = () => Number(process.hrtime.bigint()) / 1e3; // µs
@@ -148,11 +146,6 @@ async function overhead(noopClass, freqLoop) {
   row('no-op round trips: 4 objects x16 / 1 object x16 (calls/s)', `${fmt(four / one, 2)} (${fmt(four, 0)} / ${fmt(one, 0)})`);
   const c = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 1, 20000).usPerCall));
   row('rig_get_freq in C, one handle (µs)', fmt(c));
-  if (!has('getFrequency')) {
-    row('awaited getFrequency (µs)', MISSING);
-    row('per-call overhead: (getFrequency - its Hamlib call) / no-op', MISSING, '≤ 1.15');
-    return { noop, c, direct: NaN };
-  }
   const [rig] = await openDummies(1);
   const direct = await awaitedLatency(() => rig.getFrequency(), 20000);
   await rig.destroy();
@@ -164,9 +157,7 @@ async function overhead(noopClass, freqLoop) {
 }
 
 async function parallel(freqLoop) {
-  if (!has('setFrequency')) {
-    row('parallel radios: setFrequency 4 objects x16 / 1 object x16', MISSING, '≥ 3.6');
-  } else {
+  {
     const rigs = await openDummies(4);
     let f = 7000000;
     const set = (r) => r.setFrequency((f += 100) > 7300000 ? (f = 7000000) : f);
@@ -180,10 +171,6 @@ async function parallel(freqLoop) {
   const c1 = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 1, 20000).perSecond));
   const c4 = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 4, 20000).perSecond));
   row('cached rig_get_freq in C: 4 threads on 4 handles / 1 (calls/s)', `${fmt(c4 / c1, 2)} (${fmt(c4, 0)} / ${fmt(c1, 0)})`);
-  if (!has('getFrequency')) {
-    row('cached getFrequency: 4 objects x16 / 1 object x16', MISSING);
-    return;
-  }
   const rigs = await openDummies(4);
   const get = (r) => r.getFrequency();
   const one = await medianThroughput(rigs.slice(0, 1), 16, get, 500);
@@ -193,11 +180,6 @@ async function parallel(freqLoop) {
 }
 
 async function isolation() {
-  if (!has('getFrequency')) {
-    row('isolation: other object\'s getFrequency throughput while one is stuck 2 s / alone', MISSING, '≥ 0.90');
-    row('isolation: fs.promises.readFile latency while stuck / alone', MISSING, '≈ 1');
-    return;
-  }
   // In a child with the failure-injection library: the first rig_close of
   // the process takes 2 s (rig_open may read the frequency itself, so a
   // delayed read would be spent by open).
@@ -245,11 +227,6 @@ async function peers(direct) {
     const tcp = await awaitedLatency(() => client.ask('f\n'), 5000);
     client.close();
     row('minimal JS TCP client, "f\\n" to rigctld -m 1 (µs)', fmt(tcp));
-    if (!has('getFrequency')) {
-      row('peers: direct getFrequency / JS TCP client', MISSING, '≤ 0.5');
-      row('module through model 2 against the same rigctld (µs)', MISSING);
-      return;
-    }
     row('peers: direct getFrequency / JS TCP client', fmt(direct / tcp, 2), '≤ 0.5');
     const rig = new Movane(1, daemon.address);
     await rig.open();
@@ -288,10 +265,6 @@ async function memory(noopClass) {
   await noopRig.open();
   await run('no-op round trips', () => noopClass.noop(noopRig));
   await noopRig.destroy();
-  if (!has('getFrequency')) {
-    row(`memory: RSS before/after ${MEMORY_CALLS.toLocaleString('en')} awaited getFrequency`, MISSING, '≤ +2 MB');
-    return;
-  }
   const [rig] = await openDummies(1);
   await run('getFrequency', () => rig.getFrequency());
   await rig.destroy();
