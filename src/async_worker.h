@@ -75,6 +75,7 @@ class RigWorker : public MovaneAsyncWorker {
   void Execute() override {
     RIG* rig = Handle();
     if (!rig) return;
+    std::lock_guard<std::mutex> call(owner->callLock);
     std::unique_lock<std::mutex> alone;
     if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
     Record(self().Call(rig));

@@ -182,6 +182,10 @@ class NodeMovane : public Napi::ObjectWrap<NodeMovane> {
 
   RIG* rigHandle = nullptr;
   std::atomic<bool> rigIsOpen{false};
+  // Held for the length of every Hamlib call on this handle, whatever thread
+  // makes it, so that a caller outside the queue (an exit path) can wait for
+  // the call in flight and never overlap it.
+  std::mutex callLock;
   bool isNetworkRig = false;
   rig_model_t originalModel = 0;
   char portPath[HAMLIB_FILPATHLEN] = {0};
