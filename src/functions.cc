@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "name_table.h"
 #include "vfo_mode_args.h"
 
 namespace {

@@ -2,63 +2,84 @@
 
 #include <string>
 
+#include "name_table.h"
 #include "vfo_mode_args.h"
 
 namespace {
 
-struct LevelName {
-  const char* name;
-  setting_t level;
-  bool settable;
+// What a level name stands for.
+struct Level {
+  setting_t bit;
+  bool settable;  // the meters are read only
 };
 
 // Listing order; setLevel compares its names in this order too.
-const LevelName kLevels[] = {
-    {"AF", RIG_LEVEL_AF, true},
-    {"RF", RIG_LEVEL_RF, true},
-    {"SQL", RIG_LEVEL_SQL, true},
-    {"RFPOWER", RIG_LEVEL_RFPOWER, true},
-    {"MICGAIN", RIG_LEVEL_MICGAIN, true},
-    {"IF", RIG_LEVEL_IF, true},
-    {"APF", RIG_LEVEL_APF, true},
-    {"NR", RIG_LEVEL_NR, true},
-    {"PBT_IN", RIG_LEVEL_PBT_IN, true},
-    {"PBT_OUT", RIG_LEVEL_PBT_OUT, true},
-    {"CWPITCH", RIG_LEVEL_CWPITCH, true},
-    {"KEYSPD", RIG_LEVEL_KEYSPD, true},
-    {"NOTCHF", RIG_LEVEL_NOTCHF, true},
-    {"COMP", RIG_LEVEL_COMP, true},
-    {"AGC", RIG_LEVEL_AGC, true},
-    {"BKINDL", RIG_LEVEL_BKINDL, true},
-    {"BALANCE", RIG_LEVEL_BALANCE, true},
-    {"VOXGAIN", RIG_LEVEL_VOXGAIN, true},
-    {"VOXDELAY", RIG_LEVEL_VOXDELAY, true},
-    {"ANTIVOX", RIG_LEVEL_ANTIVOX, true},
-    {"STRENGTH", RIG_LEVEL_STRENGTH, false},
-    {"RAWSTR", RIG_LEVEL_RAWSTR, false},
-    {"SWR", RIG_LEVEL_SWR, false},
-    {"ALC", RIG_LEVEL_ALC, false},
-    {"RFPOWER_METER", RIG_LEVEL_RFPOWER_METER, false},
-    {"COMP_METER", RIG_LEVEL_COMP_METER, false},
-    {"VD_METER", RIG_LEVEL_VD_METER, false},
-    {"ID_METER", RIG_LEVEL_ID_METER, false},
-    {"TEMP_METER", RIG_LEVEL_TEMP_METER, false},
+constexpr Named<Level> kLevels[] = {
+    {"AF", {RIG_LEVEL_AF, true}},
+    {"RF", {RIG_LEVEL_RF, true}},
+    {"SQL", {RIG_LEVEL_SQL, true}},
+    {"RFPOWER", {RIG_LEVEL_RFPOWER, true}},
+    {"MICGAIN", {RIG_LEVEL_MICGAIN, true}},
+    {"IF", {RIG_LEVEL_IF, true}},
+    {"APF", {RIG_LEVEL_APF, true}},
+    {"NR", {RIG_LEVEL_NR, true}},
+    {"PBT_IN", {RIG_LEVEL_PBT_IN, true}},
+    {"PBT_OUT", {RIG_LEVEL_PBT_OUT, true}},
+    {"CWPITCH", {RIG_LEVEL_CWPITCH, true}},
+    {"KEYSPD", {RIG_LEVEL_KEYSPD, true}},
+    {"NOTCHF", {RIG_LEVEL_NOTCHF, true}},
+    {"COMP", {RIG_LEVEL_COMP, true}},
+    {"AGC", {RIG_LEVEL_AGC, true}},
+    {"BKINDL", {RIG_LEVEL_BKINDL, true}},
+    {"BALANCE", {RIG_LEVEL_BALANCE, true}},
+    {"VOXGAIN", {RIG_LEVEL_VOXGAIN, true}},
+    {"VOXDELAY", {RIG_LEVEL_VOXDELAY, true}},
+    {"ANTIVOX", {RIG_LEVEL_ANTIVOX, true}},
+    {"STRENGTH", {RIG_LEVEL_STRENGTH, false}},
+    {"RAWSTR", {RIG_LEVEL_RAWSTR, false}},
+    {"SWR", {RIG_LEVEL_SWR, false}},
+    {"ALC", {RIG_LEVEL_ALC, false}},
+    {"RFPOWER_METER", {RIG_LEVEL_RFPOWER_METER, false}},
+    {"COMP_METER", {RIG_LEVEL_COMP_METER, false}},
+    {"VD_METER", {RIG_LEVEL_VD_METER, false}},
+    {"ID_METER", {RIG_LEVEL_ID_METER, false}},
+    {"TEMP_METER", {RIG_LEVEL_TEMP_METER, false}},
 };
 
-// The levels getLevel reads, in its order of comparison (rows of kLevels).
-const int kReadable[] = {0, 1, 2, 3, 4, 22, 23, 20, 21, 24, 25, 26, 27, 28};
+// The levels getLevel reads, in its order of comparison.
+constexpr const char* kReadable[] = {
+    "AF", "RF", "SQL", "RFPOWER", "MICGAIN", "SWR", "ALC",
+    "STRENGTH", "RAWSTR", "RFPOWER_METER", "COMP_METER", "VD_METER", "ID_METER", "TEMP_METER",
+};
+
+constexpr bool SameName(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    a++;
+    b++;
+  }
+  return *a == *b;
+}
+
+constexpr bool ReadableAreLevels() {
+  for (const char* name : kReadable) {
+    bool found = false;
+    for (const Named<Level>& row : kLevels) found = found || SameName(row.name, name);
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(ReadableAreLevels(), "every level getLevel reads is a row of kLevels");
 
 // The level of a settable name, or 0.
 setting_t SettableLevel(const std::string& name) {
-  for (const LevelName& row : kLevels) {
-    if (row.settable && name == row.name) return row.level;
-  }
-  return 0;
+  const Named<Level>* row = FindName(kLevels, name);
+  return row && row->value.settable ? row->value.bit : 0;
 }
 
+// The level of a readable name, or 0.
 setting_t ReadableLevel(const std::string& name) {
-  for (int row : kReadable) {
-    if (name == kLevels[row].name) return kLevels[row].level;
+  for (const char* readable : kReadable) {
+    if (name == readable) return FindName(kLevels, name)->value.bit;
   }
   return 0;
 }
@@ -109,8 +130,8 @@ Napi::Value NodeMovane::GetSupportedLevels(const Napi::CallbackInfo& info) {
   });
   Napi::Array names = Napi::Array::New(env);
   uint32_t next = 0;
-  for (const LevelName& row : kLevels) {
-    if (mask & row.level) names.Set(next++, row.name);
+  for (const Named<Level>& row : kLevels) {
+    if (mask & row.value.bit) names.Set(next++, row.name);
   }
   return names;
 }

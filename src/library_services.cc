@@ -5,32 +5,27 @@
 #include <cstdio>
 #include <vector>
 
+#include "name_table.h"
 #include "rig_connection.h"
 
 namespace {
 
-struct RigTypeName {
-  int maskedType;
-  const char* name;
-};
-
-const RigTypeName kRigTypes[] = {
-    {RIG_TYPE_OTHER, "Other"},
-    {RIG_TYPE_RECEIVER, "Receiver"},
-    {RIG_TYPE_TRANSCEIVER, "Transceiver"},
-    {RIG_TYPE_SCANNER, "Scanner"},
-    {RIG_TYPE_MOBILE, "Mobile"},
-    {RIG_TYPE_HANDHELD, "Handheld"},
-    {RIG_TYPE_PCRECEIVER, "PC Receiver"},
-    {RIG_TYPE_COMPUTER, "Computer"},
-    {RIG_TYPE_TRUNKSCANNER, "Trunk Scanner"},
+// By the type bits of the capabilities.
+const Named<int> kRigTypes[] = {
+    {"Other", RIG_TYPE_OTHER},
+    {"Receiver", RIG_TYPE_RECEIVER},
+    {"Transceiver", RIG_TYPE_TRANSCEIVER},
+    {"Scanner", RIG_TYPE_SCANNER},
+    {"Mobile", RIG_TYPE_MOBILE},
+    {"Handheld", RIG_TYPE_HANDHELD},
+    {"PC Receiver", RIG_TYPE_PCRECEIVER},
+    {"Computer", RIG_TYPE_COMPUTER},
+    {"Trunk Scanner", RIG_TYPE_TRUNKSCANNER},
 };
 
 const char* RigTypeText(int rigType) {
-  for (const RigTypeName& entry : kRigTypes) {
-    if ((rigType & RIG_TYPE_MASK) == entry.maskedType) return entry.name;
-  }
-  return "Unknown";
+  const char* name = NameOf(kRigTypes, rigType & RIG_TYPE_MASK);
+  return name ? name : "Unknown";
 }
 
 // The catalogue is collected as JSON text. Building a few hundred objects

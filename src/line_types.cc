@@ -3,39 +3,39 @@
 namespace {
 
 // RIG_PTT_RIG_MICDATA has no name: it cannot be set and reads "Unknown".
-const NamedValue kPttTypeRows[] = {
+const Named<int> kPttTypeRows[] = {
     {"RIG", RIG_PTT_RIG},         {"DTR", RIG_PTT_SERIAL_DTR}, {"RTS", RIG_PTT_SERIAL_RTS},
     {"PARALLEL", RIG_PTT_PARALLEL}, {"CM108", RIG_PTT_CM108},  {"GPIO", RIG_PTT_GPIO},
     {"GPION", RIG_PTT_GPION},     {"NONE", RIG_PTT_NONE},
 };
 
-const NamedValue kDcdTypeRows[] = {
+const Named<int> kDcdTypeRows[] = {
     {"RIG", RIG_DCD_RIG},           {"DSR", RIG_DCD_SERIAL_DSR}, {"CTS", RIG_DCD_SERIAL_CTS},
     {"CD", RIG_DCD_SERIAL_CAR},     {"PARALLEL", RIG_DCD_PARALLEL}, {"CM108", RIG_DCD_CM108},
     {"GPIO", RIG_DCD_GPIO},         {"GPION", RIG_DCD_GPION},    {"NONE", RIG_DCD_NONE},
 };
 
-const char* TypeName(const NameTable& table, int value) {
-  const char* name = table.NameOf(value);
+const char* TypeName(const NameTable<int>& table, int value) {
+  const char* name = NameOf(table, value);
   return name ? name : "Unknown";
 }
 
 }  // namespace
 
-const NameTable kPttTypeTable = MakeTable(kPttTypeRows);
-const NameTable kDcdTypeTable = MakeTable(kDcdTypeRows);
+const NameTable<int> kPttTypeTable = MakeTable(kPttTypeRows);
+const NameTable<int> kDcdTypeTable = MakeTable(kDcdTypeRows);
 
 // rig_open takes the PTT and DCD types from the deprecated mirrors whenever
 // those are set, and refreshes the mirrors after each open; writing only the
 // live field would let the next open bring back the old type.
 int SetPttTypeAsyncWorker::Call(RIG* rig) {
-  int value = 0;
-  if (!kPttTypeTable.Find(typeName, &value)) {
+  const Named<int>* row = FindName(kPttTypeTable, typeName);
+  if (!row) {
     errorMessage = "Invalid PTT type";
     return -1;
   }
-  rig->state.pttport.type.ptt = static_cast<ptt_type_t>(value);
-  rig->state.pttport_deprecated.type.ptt = static_cast<ptt_type_t>(value);
+  rig->state.pttport.type.ptt = static_cast<ptt_type_t>(row->value);
+  rig->state.pttport_deprecated.type.ptt = static_cast<ptt_type_t>(row->value);
   return RIG_OK;
 }
 
@@ -45,13 +45,13 @@ int GetPttTypeAsyncWorker::Call(RIG* rig) {
 }
 
 int SetDcdTypeAsyncWorker::Call(RIG* rig) {
-  int value = 0;
-  if (!kDcdTypeTable.Find(typeName, &value)) {
+  const Named<int>* row = FindName(kDcdTypeTable, typeName);
+  if (!row) {
     errorMessage = "Invalid DCD type";
     return -1;
   }
-  rig->state.dcdport.type.dcd = static_cast<dcd_type_t>(value);
-  rig->state.dcdport_deprecated.type.dcd = static_cast<dcd_type_t>(value);
+  rig->state.dcdport.type.dcd = static_cast<dcd_type_t>(row->value);
+  rig->state.dcdport_deprecated.type.dcd = static_cast<dcd_type_t>(row->value);
   return RIG_OK;
 }
 

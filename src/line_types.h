@@ -7,8 +7,8 @@
 
 #include "serial_config.h"
 
-extern const NameTable kPttTypeTable;
-extern const NameTable kDcdTypeTable;
+extern const NameTable<int> kPttTypeTable;
+extern const NameTable<int> kDcdTypeTable;
 
 struct SetPttTypeAsyncWorker : RigWorker<SetPttTypeAsyncWorker> {
   using RigWorker::RigWorker;

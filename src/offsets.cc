@@ -2,15 +2,13 @@
 
 #include <string>
 
+#include "name_table.h"
 #include "vfo_mode_args.h"
 
 namespace {
 
-// The words a program may give for a repeater shift, matched exactly.
-const struct {
-  const char* word;
-  rptr_shift_t shift;
-} kRepeaterShiftWords[] = {
+// The words a program may give for a repeater shift.
+const Named<rptr_shift_t> kRepeaterShiftWords[] = {
     {"NONE", RIG_RPT_SHIFT_NONE}, {"none", RIG_RPT_SHIFT_NONE}, {"MINUS", RIG_RPT_SHIFT_MINUS},
     {"minus", RIG_RPT_SHIFT_MINUS}, {"-", RIG_RPT_SHIFT_MINUS}, {"PLUS", RIG_RPT_SHIFT_PLUS},
     {"plus", RIG_RPT_SHIFT_PLUS}, {"+", RIG_RPT_SHIFT_PLUS},
@@ -87,18 +85,12 @@ Napi::Value NodeMovane::SetRepeaterShift(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, "Expected repeater shift as string");
   std::string word = info[0].As<Napi::String>().Utf8Value();
-  const rptr_shift_t* shift = nullptr;
-  for (const auto& entry : kRepeaterShiftWords) {
-    if (word == entry.word) {
-      shift = &entry.shift;
-      break;
-    }
-  }
+  const Named<rptr_shift_t>* shift = FindName(kRepeaterShiftWords, word);
   if (!shift) return ThrowTypeError(env, "Invalid repeater shift (must be 'NONE', 'MINUS', or 'PLUS')");
   vfo_t vfo = parseVfoParameter(info, 1, RIG_VFO_CURR);
   return StartWorker<SetRepeaterShiftAsyncWorker>(this, env, [&](auto& w) {
     w.vfo = vfo;
-    w.shift = *shift;
+    w.shift = shift->value;
   });
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "name_table.h"
 #include "vfo_mode_args.h"
 
 namespace {

@@ -6,36 +6,19 @@
 
 #include "line_types.h"
 
-bool NameTable::Find(const std::string& name, int* value) const {
-  for (const NamedValue& row : *this) {
-    if (name == row.name) {
-      *value = row.value;
-      return true;
-    }
-  }
-  return false;
-}
-
-const char* NameTable::NameOf(int value) const {
-  for (const NamedValue& row : *this) {
-    if (row.value == value) return row.name;
-  }
-  return nullptr;
-}
-
 namespace {
 
-const NamedValue kParityRows[] = {
+const Named<int> kParityRows[] = {
     {"None", RIG_PARITY_NONE}, {"Even", RIG_PARITY_EVEN}, {"Odd", RIG_PARITY_ODD}};
-const NamedValue kHandshakeRows[] = {
+const Named<int> kHandshakeRows[] = {
     {"None", RIG_HANDSHAKE_NONE}, {"Hardware", RIG_HANDSHAKE_HARDWARE}, {"Software", RIG_HANDSHAKE_XONXOFF}};
-const NamedValue kLineStateRows[] = {{"ON", RIG_SIGNAL_ON}, {"OFF", RIG_SIGNAL_OFF}};
-const NamedValue kFlushxRows[] = {{"true", 1}, {"1", 1}, {"false", 0}, {"0", 0}};
+const Named<int> kLineStateRows[] = {{"ON", RIG_SIGNAL_ON}, {"OFF", RIG_SIGNAL_OFF}};
+const Named<int> kFlushxRows[] = {{"true", 1}, {"1", 1}, {"false", 0}, {"0", 0}};
 
-const NameTable kParityWords = MakeTable(kParityRows);
-const NameTable kHandshakeWords = MakeTable(kHandshakeRows);
-const NameTable kLineStateWords = MakeTable(kLineStateRows);
-const NameTable kFlushxWords = MakeTable(kFlushxRows);
+const NameTable<int> kParityWords = MakeTable(kParityRows);
+const NameTable<int> kHandshakeWords = MakeTable(kHandshakeRows);
+const NameTable<int> kLineStateWords = MakeTable(kLineStateRows);
+const NameTable<int> kFlushxWords = MakeTable(kFlushxRows);
 
 const int kBaudRates[] = {150,    300,    600,     1200,    2400,    4800,    9600,    19200,
                           38400,  57600,  115200,  230400,  460800,  500000,  576000,  921600,
@@ -63,7 +46,7 @@ struct SerialParam {
   const char* name;
   Field field;
   Kind kind;
-  const NameTable* words;  // Word and Flag rows
+  const NameTable<int>* words;  // Word and Flag rows
   const char* invalid;     // the rejection of a value the row refuses
 };
 
@@ -163,7 +146,10 @@ bool JudgeValue(const SerialParam& param, const std::string& text, int* value, s
   switch (param.kind) {
     case Kind::Word:
     case Kind::Flag:
-      if (param.words->Find(text, value)) return true;
+      if (const Named<int>* row = FindName(*param.words, text)) {
+        *value = row->value;
+        return true;
+      }
       *message = param.invalid;
       return false;
     case Kind::Integer:
@@ -190,10 +176,10 @@ Napi::Array StringArray(Napi::Env env, const Strings& strings) {
   return array;
 }
 
-Napi::Array NameArray(Napi::Env env, const NameTable& table) {
+Napi::Array NameArray(Napi::Env env, const NameTable<int>& table) {
   Napi::Array array = Napi::Array::New(env);
   uint32_t next = 0;
-  for (const NamedValue& row : table) array.Set(next++, row.name);
+  for (const Named<int>& row : table) array.Set(next++, row.name);
   return array;
 }
 
@@ -221,7 +207,7 @@ int GetSerialConfigAsyncWorker::Call(RIG* rig) {
   int value = LoadField(rig->state.rigport, param->field);
   switch (param->kind) {
     case Kind::Word: {
-      const char* word = param->words->NameOf(value);
+      const char* word = NameOf(*param->words, value);
       paramValue = word ? word : "Unknown";
       break;
     }

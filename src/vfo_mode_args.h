@@ -8,23 +8,6 @@
 
 #include <string>
 
-// A row of a closed list of names (functions, scan types, VFO operations,
-// reset types): names are matched exactly, in table order.
-template <class Value>
-struct Named {
-  const char* name;
-  Value value;
-};
-
-// The row of a name, or null.
-template <class Value, size_t N>
-const Named<Value>* FindName(const Named<Value> (&table)[N], const std::string& name) {
-  for (const Named<Value>& row : table) {
-    if (name == row.name) return &row;
-  }
-  return nullptr;
-}
-
 // "VFO-A" / "VFO-B" at the position, else the default (never throws).
 vfo_t parseVfoParameter(const Napi::CallbackInfo& info, int position, vfo_t defaultVfo);
 
