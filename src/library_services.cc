@@ -159,10 +159,7 @@ Napi::Value NodeMovane::GetSupportedRigs(const Napi::CallbackInfo& info) {
     rig_load_all_backends();
     status = rig_list_foreach(rig_list_callback, &walk);
   }
-  if (status != 0) {
-    ThrowAs<Napi::Error>(env, "Failed to retrieve supported rig list");
-    return env.Undefined();
-  }
+  if (status != 0) return ThrowError(env, "Failed to retrieve supported rig list");
   walk.json += ']';
   return CatalogueFromJson(env, std::move(walk.json));
 }
@@ -173,23 +170,17 @@ Napi::Value NodeMovane::GetHamlibVersion(const Napi::CallbackInfo& info) {
 
 Napi::Value NodeMovane::SetDebugLevel(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
-  if (info.Length() == 0 || !info[0].IsNumber()) {
-    ThrowAs<Napi::TypeError>(env, "Debug level (number) required");
-    return env.Undefined();
-  }
+  if (info.Length() == 0 || !info[0].IsNumber()) return ThrowTypeError(env, "Debug level (number) required");
   int32_t level = info[0].As<Napi::Number>().Int32Value();
   if (static_cast<uint32_t>(level) > RIG_DEBUG_TRACE) {
-    ThrowAs<Napi::RangeError>(env, "Debug level must be between 0 (NONE) and 5 (TRACE)");
-    return env.Undefined();
+    return ThrowRangeError(env, "Debug level must be between 0 (NONE) and 5 (TRACE)");
   }
   SetHamlibDebug(static_cast<enum rig_debug_level_e>(level));
   return env.Undefined();
 }
 
 Napi::Value NodeMovane::GetDebugLevel(const Napi::CallbackInfo& info) {
-  Napi::Env env = info.Env();
-  ThrowAs<Napi::Error>(env,
-                       "Getting debug level is not supported by Hamlib API. Please track the debug level you "
-                       "set using setDebugLevel().");
-  return env.Undefined();
+  return ThrowError(info.Env(),
+                    "Getting debug level is not supported by Hamlib API. Please track the debug level you "
+                    "set using setDebugLevel().");
 }

@@ -21,7 +21,7 @@ bool ChannelField(Napi::Env env, Napi::Object data, const char* key, napi_valuet
   if (v.Type() != type) {
     std::string message = std::string("Invalid channel data: \"") + key + "\" must be a " +
                           (type == napi_number ? "number" : "string");
-    Napi::TypeError::New(env, message).ThrowAsJavaScriptException();
+    ThrowTypeError(env, message);
     return false;
   }
   *value = v;

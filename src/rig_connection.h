@@ -22,15 +22,22 @@ std::mutex& HamlibPortLock();
 // debug log could not be kept out of the way of parallel calls.
 std::mutex& HamlibCallLock();
 
-// Throws a JavaScript error of class E with the message; returns the
-// value an instance method hands back after throwing.
+// The one way a method throws: an Error, TypeError or RangeError with the
+// message. Each returns what a method hands back after throwing (JavaScript
+// sees only the exception), so that a method can return the call.
 template <class E>
-Napi::Value ThrowAs(Napi::Env env, const char* message) {
+Napi::Value ThrowAs(Napi::Env env, const std::string& message) {
   E::New(env, message).ThrowAsJavaScriptException();
   return env.Null();
 }
-inline Napi::Value ThrowTypeError(Napi::Env env, const char* message) {
+inline Napi::Value ThrowError(Napi::Env env, const std::string& message) {
+  return ThrowAs<Napi::Error>(env, message);
+}
+inline Napi::Value ThrowTypeError(Napi::Env env, const std::string& message) {
   return ThrowAs<Napi::TypeError>(env, message);
+}
+inline Napi::Value ThrowRangeError(Napi::Env env, const std::string& message) {
+  return ThrowAs<Napi::RangeError>(env, message);
 }
 
 class NodeMovane : public Napi::ObjectWrap<NodeMovane> {

@@ -118,8 +118,7 @@ Napi::Value NodeMovane::Reset(const Napi::CallbackInfo& info) {
     if (!row) {
       std::string valid;
       for (const Named<reset_t>& r : kResetTypes) valid += std::string(valid.empty() ? "" : ", ") + r.name;
-      Napi::Error::New(env, "Invalid reset type: " + name + " (valid: " + valid + ")").ThrowAsJavaScriptException();
-      return env.Null();
+      return ThrowError(env, "Invalid reset type: " + name + " (valid: " + valid + ")");
     }
     resetType = row->value;
   }

@@ -33,8 +33,7 @@ bool ParseModeArgument(Napi::Env env, Napi::Value name, rmode_t* mode) {
   std::string text = name.As<Napi::String>().Utf8Value();
   *mode = rig_parse_mode(text.c_str());
   if (*mode != RIG_MODE_NONE) return true;
-  std::string message = "Invalid mode: " + text;
-  Napi::Error::New(env, message).ThrowAsJavaScriptException();
+  ThrowError(env, "Invalid mode: " + text);
   return false;
 }
 
@@ -45,7 +44,7 @@ Napi::String ModeText(Napi::Env env, rmode_t mode) {
 
 bool CheckFrequencyRange(Napi::Env env, double frequency) {
   if (frequency < 1000 || frequency > 10000000000.0) {
-    Napi::Error::New(env, "Frequency out of range (1 kHz - 10 GHz)").ThrowAsJavaScriptException();
+    ThrowError(env, "Frequency out of range (1 kHz - 10 GHz)");
     return false;
   }
   return true;
