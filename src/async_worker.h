@@ -10,6 +10,7 @@
 
 #include "library_services.h"
 #include "rig_connection.h"
+#include "vfo_mode_args.h"
 
 extern const char* const kDestroyedMessage;  // "RIG is not initialized or has been destroyed"
 
@@ -110,6 +111,12 @@ Napi::Value StartWorker(NodeMovane* owner, Napi::Env env, Init init) {
 template <class Worker>
 Napi::Value StartWorker(NodeMovane* owner, Napi::Env env) {
   return owner->Submit(new Worker(env, owner));
+}
+// Queues a worker whose only argument is an optional VFO at the position.
+template <class Worker>
+Napi::Value StartVfoWorker(NodeMovane* owner, const Napi::CallbackInfo& info, int position) {
+  vfo_t vfo = parseVfoParameter(info, position, RIG_VFO_CURR);
+  return StartWorker<Worker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
 }
 
 #endif

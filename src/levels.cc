@@ -115,11 +115,7 @@ Napi::Value NodeMovane::GetLevel(const Napi::CallbackInfo& info) {
 Napi::Value NodeMovane::GetStrength(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (!RequireOpen(env)) return env.Null();
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetStrengthAsyncWorker>(this, env, [&](auto& w) {
-    w.vfo = vfo;
-    w.strength.i = 0;
-  });
+  return StartVfoWorker<GetStrengthAsyncWorker>(this, info, 0);
 }
 
 Napi::Value NodeMovane::GetSupportedLevels(const Napi::CallbackInfo& info) {

@@ -124,8 +124,7 @@ Napi::Value NodeMovane::SelectMemoryChannel(const Napi::CallbackInfo& info) {
 }
 
 Napi::Value NodeMovane::GetMem(const Napi::CallbackInfo& info) {
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetMemAsyncWorker>(this, info.Env(), [&](auto& w) { w.vfo = vfo; });
+  return StartVfoWorker<GetMemAsyncWorker>(this, info, 0);
 }
 
 Napi::Value NodeMovane::SetBank(const Napi::CallbackInfo& info) {

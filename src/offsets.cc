@@ -77,8 +77,7 @@ Napi::Value NodeMovane::SetTuningStep(const Napi::CallbackInfo& info) {
 }
 
 Napi::Value NodeMovane::GetTuningStep(const Napi::CallbackInfo& info) {
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetTuningStepAsyncWorker>(this, info.Env(), [&](auto& w) { w.vfo = vfo; });
+  return StartVfoWorker<GetTuningStepAsyncWorker>(this, info, 0);
 }
 
 Napi::Value NodeMovane::SetRepeaterShift(const Napi::CallbackInfo& info) {
@@ -95,8 +94,7 @@ Napi::Value NodeMovane::SetRepeaterShift(const Napi::CallbackInfo& info) {
 }
 
 Napi::Value NodeMovane::GetRepeaterShift(const Napi::CallbackInfo& info) {
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetRepeaterShiftAsyncWorker>(this, info.Env(), [&](auto& w) { w.vfo = vfo; });
+  return StartVfoWorker<GetRepeaterShiftAsyncWorker>(this, info, 0);
 }
 
 Napi::Value NodeMovane::SetRepeaterOffset(const Napi::CallbackInfo& info) {
@@ -111,6 +109,5 @@ Napi::Value NodeMovane::SetRepeaterOffset(const Napi::CallbackInfo& info) {
 }
 
 Napi::Value NodeMovane::GetRepeaterOffset(const Napi::CallbackInfo& info) {
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetRepeaterOffsetAsyncWorker>(this, info.Env(), [&](auto& w) { w.vfo = vfo; });
+  return StartVfoWorker<GetRepeaterOffsetAsyncWorker>(this, info, 0);
 }

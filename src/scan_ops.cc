@@ -86,8 +86,7 @@ Napi::Value NodeMovane::SetAntenna(const Napi::CallbackInfo& info) {
 Napi::Value NodeMovane::GetAntenna(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (!RequireOpen(env)) return env.Null();
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetAntennaAsyncWorker>(this, env, [&](auto& w) { w.vfo = vfo; });
+  return StartVfoWorker<GetAntennaAsyncWorker>(this, info, 0);
 }
 
 int SetPowerstatAsyncWorker::Call(RIG* rig) {

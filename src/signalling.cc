@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tones.h"
 #include "vfo_mode_args.h"
 
 namespace {

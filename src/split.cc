@@ -21,8 +21,7 @@ Napi::Value NodeMovane::SetSplitFreq(const Napi::CallbackInfo& info) {
 Napi::Value NodeMovane::GetSplitFreq(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (!RequireOpen(env)) return env.Null();
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetSplitFreqAsyncWorker>(this, env, [&](auto& w) { w.vfo = vfo; });
+  return StartVfoWorker<GetSplitFreqAsyncWorker>(this, info, 0);
 }
 
 Napi::Value NodeMovane::SetSplitMode(const Napi::CallbackInfo& info) {
@@ -57,8 +56,7 @@ Napi::Value NodeMovane::SetSplitMode(const Napi::CallbackInfo& info) {
 Napi::Value NodeMovane::GetSplitMode(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (!RequireOpen(env)) return env.Null();
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetSplitModeAsyncWorker>(this, env, [&](auto& w) { w.vfo = vfo; });
+  return StartVfoWorker<GetSplitModeAsyncWorker>(this, info, 0);
 }
 
 Napi::Value NodeMovane::SetSplit(const Napi::CallbackInfo& info) {
@@ -88,8 +86,7 @@ Napi::Value NodeMovane::SetSplit(const Napi::CallbackInfo& info) {
 Napi::Value NodeMovane::GetSplit(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (!RequireOpen(env)) return env.Null();
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetSplitAsyncWorker>(this, env, [&](auto& w) { w.vfo = vfo; });
+  return StartVfoWorker<GetSplitAsyncWorker>(this, info, 0);
 }
 
 Napi::Value NodeMovane::SetSplitFreqMode(const Napi::CallbackInfo& info) {

@@ -6,13 +6,6 @@
 #include "async_worker.h"
 #include "vfo_mode_args.h"
 
-// Queues a worker whose only argument is an optional VFO at the position.
-template <class Worker>
-Napi::Value StartVfoWorker(NodeMovane* self, const Napi::CallbackInfo& info, int position) {
-  vfo_t vfo = parseVfoParameter(info, position, RIG_VFO_CURR);
-  return StartWorker<Worker>(self, info.Env(), [&](auto& w) { w.vfo = vfo; });
-}
-
 // A tone or code handed to Hamlib as is (tenths of a hertz for CTCSS).
 template <class Self, int (*Set)(RIG*, vfo_t, tone_t)>
 struct ToneSetWorker : RigWorker<Self> {

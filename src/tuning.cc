@@ -33,8 +33,7 @@ Napi::Value NodeMovane::SetFrequency(const Napi::CallbackInfo& info) {
 Napi::Value NodeMovane::GetFrequency(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (!RequireOpen(env)) return env.Null();
-  vfo_t vfo = parseVfoParameter(info, 0, RIG_VFO_CURR);
-  return StartWorker<GetFrequencyAsyncWorker>(this, env, [&](auto& w) { w.vfo = vfo; });
+  return StartVfoWorker<GetFrequencyAsyncWorker>(this, info, 0);
 }
 
 Napi::Value NodeMovane::SetVFO(const Napi::CallbackInfo& info) {
