@@ -28,10 +28,6 @@ const char* RigTypeText(int rigType) {
   return name ? name : "Unknown";
 }
 
-// The catalogue is collected as JSON text. Building a few hundred objects
-// through Node-API, or parsing them, costs several times the walk itself, so
-// each environment keeps the last parsed catalogue and, while the walk gives
-// the same text, hands out copies made by a small JavaScript function.
 void AppendJsonString(std::string& out, const char* text) {
   static const char hex[] = "0123456789abcdef";
   out += '"';
@@ -65,7 +61,11 @@ const char kCopyCatalogue[] =
     "(rigs) => rigs.map((r) => ({ rigModel: r.rigModel, modelName: r.modelName, mfgName: r.mfgName, "
     "version: r.version, status: r.status, rigType: r.rigType }))";
 
-// A fresh array of fresh entries for the walk's text.
+// A fresh array of fresh entries for the walk's JSON text. Building a few
+// hundred objects through Node-API, or parsing them, costs several times the
+// walk itself, so each environment keeps the last parsed catalogue and, while
+// the walk gives the same text, hands out copies made by a small JavaScript
+// function.
 Napi::Value CatalogueFromJson(Napi::Env env, std::string&& json) {
   CatalogueCache* cache = env.GetInstanceData<CatalogueCache>();
   if (!cache) {
@@ -89,11 +89,9 @@ Napi::Value CatalogueFromJson(Napi::Env env, std::string&& json) {
   return cache->copy.Call({cache->rigs.Value()});
 }
 
-}  // namespace
-
-namespace {
 std::atomic<bool> debugLogReplaced{false};
 std::mutex debugPrintLock;
+
 }  // namespace
 
 // Hamlib 4.5 keeps a log of its recent debug lines, for rigerror, in global

@@ -111,7 +111,6 @@ Napi::Value NodeMovane::GetMemoryChannel(const Napi::CallbackInfo& info) {
   return StartWorker<GetMemoryChannelAsyncWorker>(this, env, [&](auto& w) {
     w.channelNumber = channelNumber;
     w.readOnly = readOnly;
-    std::memset(&w.channelRecord, 0, sizeof(w.channelRecord));
   });
 }
 

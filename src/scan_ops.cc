@@ -1,6 +1,5 @@
 #include "scan_ops.h"
 
-#include <cstring>
 #include <string>
 
 #include "name_table.h"
@@ -28,11 +27,6 @@ const Named<reset_t> kResetTypes[] = {
 };
 
 }  // namespace
-
-int GetAntennaAsyncWorker::Call(RIG* rig) {
-  std::memset(&option, 0, sizeof(option));
-  return rig_get_ant(rig, vfo, antenna, &option, &currentAntenna, &txAntenna, &rxAntenna);
-}
 
 Napi::Value GetAntennaAsyncWorker::Result(Napi::Env env) {
   Napi::Object result = Napi::Object::New(env);

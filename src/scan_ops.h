@@ -38,7 +38,7 @@ struct GetAntennaAsyncWorker : RigWorker<GetAntennaAsyncWorker> {
   ant_t txAntenna = 0;
   ant_t rxAntenna = 0;
   value_t option{};
-  int Call(RIG* rig);
+  int Call(RIG* rig) { return rig_get_ant(rig, vfo, antenna, &option, &currentAntenna, &txAntenna, &rxAntenna); }
   Napi::Value Result(Napi::Env env);
 };
 
