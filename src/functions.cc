@@ -49,7 +49,7 @@ Napi::Value NodeMovane::SetFunction(const Napi::CallbackInfo& info) {
   bool enable = info[1].As<Napi::Boolean>().Value();
   return StartWorker<SetFunctionAsyncWorker>(this, env, [&](auto& w) {
     w.func = func;
-    w.status = enable ? 1 : 0;
+    w.enabled = enable ? 1 : 0;
   });
 }
 

@@ -9,16 +9,16 @@
 struct SetFunctionAsyncWorker : RigWorker<SetFunctionAsyncWorker> {
   using RigWorker::RigWorker;
   setting_t func = 0;
-  int status = 0;
-  int Call(RIG* rig) { return rig_set_func(rig, RIG_VFO_CURR, func, status); }
+  int enabled = 0;
+  int Call(RIG* rig) { return rig_set_func(rig, RIG_VFO_CURR, func, enabled); }
 };
 
 struct GetFunctionAsyncWorker : RigWorker<GetFunctionAsyncWorker> {
   using RigWorker::RigWorker;
   setting_t func = 0;
-  int status = 0;
-  int Call(RIG* rig) { return rig_get_func(rig, RIG_VFO_CURR, func, &status); }
-  Napi::Value Result(Napi::Env env) { return Napi::Boolean::New(env, status != 0); }
+  int enabled = 0;
+  int Call(RIG* rig) { return rig_get_func(rig, RIG_VFO_CURR, func, &enabled); }
+  Napi::Value Result(Napi::Env env) { return Napi::Boolean::New(env, enabled != 0); }
 };
 
 struct SetParmAsyncWorker : RigWorker<SetParmAsyncWorker> {

@@ -88,14 +88,14 @@ int SetPowerstatAsyncWorker::Call(RIG* rig) {
   // C++ enum cannot carry such a value, so Hamlib's entry is called with the
   // int it takes on this ABI.
   auto setPowerstat = reinterpret_cast<int (*)(RIG*, int)>(reinterpret_cast<void (*)()>(&rig_set_powerstat));
-  return setPowerstat(rig, status);
+  return setPowerstat(rig, powerState);
 }
 
 Napi::Value NodeMovane::SetPowerstat(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (info.Length() < 1 || !info[0].IsNumber()) return ThrowTypeError(env, "Expected power status as number");
-  int status = info[0].As<Napi::Number>().Int32Value();
-  return StartWorker<SetPowerstatAsyncWorker>(this, env, [&](auto& w) { w.status = status; });
+  int powerState = info[0].As<Napi::Number>().Int32Value();
+  return StartWorker<SetPowerstatAsyncWorker>(this, env, [&](auto& w) { w.powerState = powerState; });
 }
 
 Napi::Value NodeMovane::GetPowerstat(const Napi::CallbackInfo& info) {

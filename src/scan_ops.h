@@ -44,15 +44,15 @@ struct GetAntennaAsyncWorker : RigWorker<GetAntennaAsyncWorker> {
 
 struct SetPowerstatAsyncWorker : RigWorker<SetPowerstatAsyncWorker> {
   using RigWorker::RigWorker;
-  int status = RIG_POWER_OFF;  // any int: see Call
+  int powerState = RIG_POWER_OFF;  // any int: see Call
   int Call(RIG* rig);
 };
 
 struct GetPowerstatAsyncWorker : RigWorker<GetPowerstatAsyncWorker> {
   using RigWorker::RigWorker;
-  EnumOutput<powerstat_t> status{RIG_POWER_UNKNOWN};
-  int Call(RIG* rig) { return rig_get_powerstat(rig, status.Out()); }
-  Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, status.value); }
+  EnumOutput<powerstat_t> powerState{RIG_POWER_UNKNOWN};
+  int Call(RIG* rig) { return rig_get_powerstat(rig, powerState.Out()); }
+  Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, powerState.value); }
 };
 
 struct ResetAsyncWorker : RigWorker<ResetAsyncWorker> {

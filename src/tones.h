@@ -1,5 +1,5 @@
 // CTCSS tones and DCS codes, for transmit and for squelch, and the PTT and
-// DCD status: one Hamlib call per method, for one VFO.
+// DCD state: one Hamlib call per method, for one VFO.
 #ifndef MOVANE_TONES_H
 #define MOVANE_TONES_H
 
