@@ -25,4 +25,14 @@ function load() {
   }
 }
 
-module.exports = { Movane: load().Movane };
+const native = load();
+
+// The end of the process (process.exit(), the loop draining, an uncaught
+// exception, a signal that no listener of the program takes) unkeys every
+// transmitter that this thread keyed, synchronously: no promise settles then.
+// signal-exit leaves a signal alone when the program listens for it, and
+// re-raises it otherwise, so the exit status is unchanged.
+const { onExit } = require('signal-exit');
+onExit(() => { native.releaseTransmitters(); });
+
+module.exports = { Movane: native.Movane };
