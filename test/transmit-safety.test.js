@@ -94,6 +94,11 @@ const ENDINGS = [
     exit: { signal: 'SIGKILL' }, closes: true },
   { name: 'worker.terminate()', program: (p) => workerProgram(p, KEEP_ALIVE, 'await w.terminate();'),
     exit: { signal: 'SIGKILL' }, closes: true },
+  // Only the environment's cleanup hook can unkey here: the object is busy.
+  { name: 'worker.terminate() while a call is in flight', faults: { rig_get_ptt: { delay: 400 } },
+    todo: 'the pool call completing during the worker\'s teardown aborts the process before any cleanup hook runs',
+    program: (p) => workerProgram(p, `rig.getPtt(); ${KEEP_ALIVE}`, 'setTimeout(() => w.terminate(), 50);'),
+    exit: { signal: 'SIGKILL' } },
   { name: 'the worker thread ending by itself', program: (p) => workerProgram(p, '', ''),
     exit: { signal: 'SIGKILL' }, closes: true },
   { name: 'process.exit(3)', program: (p) => mainProgram(p, 'process.exit(3);'), exit: { code: 3 } },
@@ -125,7 +130,7 @@ const ENDINGS = [
 
 test('every way of letting go of a keyed radio sends PTT off first, with the exit status unchanged', async (t) => {
   for (const c of ENDINGS) {
-    await t.test(c.name, async (t) => {
+    await t.test(c.name, { todo: c.todo }, async (t) => {
       const r = await run(t, c.program, c);
       const exit = { code: null, signal: null, ...c.exit };
       assert.deepStrictEqual({ code: r.code, signal: r.signal }, exit, `${r.stdout}\n${r.stderr}`);
