@@ -14,16 +14,18 @@ namespace {
 
 struct Watch {
   napi_env env;
-  // How long an exit waits for the object's call in flight: that call's own
-  // bound, its timeout for each try.
+  // How long an exit waits for the object's call in flight.
   int waitMs;
   bool keyed = false;
   // Past its environment's exit unkey: it keys no more.
   bool sealed = false;
 };
 
-// Beyond the port's own bound, for the thread hand-over.
-constexpr int kWaitMarginMs = 500;
+// A call's bound is its port's timeout for each try, for each answer it
+// waits for: a set that the backend verifies waits for two (4.7 repeats both
+// on each try). Past twice that and a second, the call is taken for stuck.
+constexpr int kAnswersPerTry = 2;
+constexpr int kWaitMarginMs = 1000;
 
 std::mutex& WatchLock() {
   static std::mutex lock;
@@ -126,7 +128,7 @@ void WatchTransmitter(NodeMovane* owner, ptt_t ptt) {
   int waitMs = owner->WithHandle([](RIG* rig) {
     if (!rig) return 0;
     const hamlib_port_t& port = rig->state.rigport;
-    return port.timeout * (port.retry + 1) + kWaitMarginMs;
+    return kAnswersPerTry * port.timeout * (port.retry + 1) + kWaitMarginMs;
   });
   std::lock_guard<std::mutex> lock(WatchLock());
   auto [it, added] = Watched().try_emplace(owner, Watch{owner->Env(), waitMs});

@@ -70,17 +70,27 @@ async function run(t, program, { faults = {}, onKeyed = () => {} } = {}) {
   return { ...outcome, endedAt, received: [...emu.received] };
 }
 
+// The radio heard RX after its last TX; in Hamlib's calls the unkey came
+// before any close of the port (and a close came when the path closes it).
 function assertUnkeyed(r, { closes }) {
   const seen = r.received.join(' ');
   const lastTx = r.received.lastIndexOf('TX');
   assert.ok(lastTx >= 0, `never keyed: ${seen}`);
-  const rx = r.received.indexOf('RX', lastTx);
-  assert.ok(rx > lastTx, `no RX after the last TX: ${seen}\n${r.stderr}`);
-  assert.ok(!r.received.slice(lastTx, rx).includes('AI0'), `the line closed before RX: ${seen}`);
-  if (closes) assert.ok(r.received.indexOf('AI0', rx) > rx, `the port was not closed after RX: ${seen}`);
-  assert.ok(!r.calls.some((c) => c.fn === 'overlap'), 'two Hamlib calls on one handle overlapped');
+  assert.ok(r.received.indexOf('RX', lastTx) > lastTx, `no RX after the last TX: ${seen}\n${r.stderr}`);
+  const names = r.calls.map((c) => (c.fn === 'rig_set_ptt' ? `ptt=${c.args.ptt}` : c.fn));
+  const keyed = names.lastIndexOf('ptt=1');
+  const unkey = names.indexOf('ptt=0', keyed);
+  const close = names.findIndex((n, i) => i > keyed && /^rig_(close|cleanup)$/.test(n));
+  assert.ok(unkey > keyed, `no PTT off after keying: ${names.join(' ')}`);
+  if (close >= 0) assert.ok(unkey < close, `the port was closed before PTT off: ${names.join(' ')}`);
+  if (closes) assert.ok(close > unkey, `the port was not closed: ${names.join(' ')}`);
+  assert.ok(!names.includes('overlap'), 'two Hamlib calls on one handle overlapped');
   assert.doesNotMatch(r.stderr, /Failed to release PTT/);
 }
+
+// A set that reaches the radio in every Hamlib version, and what the radio hears.
+const SET_FREQ = 'rig.setFrequency(14074000)';
+const HEARD_FREQ = 'FA00014074000';
 
 const ENDINGS = [
   { name: 'close()', program: (p) => mainProgram(p, `console.log('closed', await rig.close()); ${KILL_SELF}`),
@@ -112,19 +122,19 @@ const ENDINGS = [
     onKeyed: (child) => child.kill(signal), exit: { signal },
   })),
   { name: 'SIGINT with a listener of the program, which closes',
-    // The handler reads the power state (PS) before closing: nothing may
-    // have unkeyed before that.
+    // The handler sets the frequency before closing: nothing may have
+    // unkeyed before that.
     program: (p) => mainProgram(p, `const keep = ${KEEP_ALIVE}
       process.on('SIGINT', async () => {
-        await rig.getPowerstat();
+        await ${SET_FREQ};
         console.log('handled', await rig.close());
         clearInterval(keep);
       });`),
     onKeyed: (child) => child.kill('SIGINT'), exit: { code: 0 }, closes: true, stdout: /handled 0/,
     check: (r) => {
       const lastTx = r.received.lastIndexOf('TX');
-      const ps = r.received.indexOf('PS', lastTx);
-      assert.ok(ps > lastTx && ps < r.received.indexOf('RX', lastTx), `unkeyed before the program's handler ran: ${r.received.join(' ')}`);
+      const set = r.received.indexOf(HEARD_FREQ, lastTx);
+      assert.ok(set > lastTx && set < r.received.indexOf('RX', lastTx), `unkeyed before the program's handler ran: ${r.received.join(' ')}`);
     } },
 ];
 
@@ -172,7 +182,7 @@ test('a radio that stops answering while keyed: the exit waits for the call in f
   let exiting = 0;
   const r = await run(t, (p) => mainProgram(p, `
     await new Promise((r) => setTimeout(r, 100));
-    rig.getPowerstat();
+    ${SET_FREQ};
     setTimeout(() => { process.stdout.write('exiting\\n'); process.exit(3); }, 50);`,
   `await rig.setSerialConfig('timeout', '${TIMEOUT_MS}'); await rig.setSerialConfig('retry', '${RETRY}');`), {
     onKeyed: (child, emu) => {
@@ -182,11 +192,13 @@ test('a radio that stops answering while keyed: the exit waits for the call in f
   });
   assert.strictEqual(r.code, 3, r.stderr);
   assert.ok(exiting > 0, r.stdout);
+  // The set waits for its answer and the check that follows it, on each try.
   const waited = r.endedAt - exiting;
-  assert.ok(waited < (RETRY + 1) * TIMEOUT_MS + 1000, `the exit took ${waited} ms`);
+  assert.ok(waited < 2 * (RETRY + 1) * TIMEOUT_MS + 1500, `the exit took ${waited} ms: ${r.stderr}`);
+  assert.strictEqual(r.stderr, '');
   const lastTx = r.received.lastIndexOf('TX');
-  const ps = r.received.indexOf('PS', lastTx);
-  assert.ok(ps > lastTx && r.received.indexOf('RX', ps) > ps, r.received.join(' '));
+  const set = r.received.indexOf(HEARD_FREQ, lastTx);
+  assert.ok(set > lastTx && r.received.indexOf('RX', set) > set, r.received.join(' '));
   assert.ok(!r.calls.some((c) => c.fn === 'overlap'));
 });
 
@@ -282,8 +294,8 @@ test('at exit a failed unkey, or a call in flight that does not return in time, 
       body: `${TIMEOUT_TEXT} process.stderr.write('timed out: ' + timedOut + '\\n'); process.exit(3);`,
       stderr: (err) => new RegExp(`^movane: Failed to release PTT: ${err.match(/^timed out: (.*)$/m)[1]}$`, 'm'),
       sent: ['ptt=1', 'ptt=0'] },
-    // The dummy's port has no timeout: the exit waits half a second for it.
-    { name: 'a call in flight outlasts its bound', faults: { rig_get_ptt: { delay: 1200 } },
+    // The dummy's port has no timeout: the exit waits a second for it.
+    { name: 'a call in flight outlasts its bound', faults: { rig_get_ptt: { delay: 1700 } },
       body: 'rig.getPtt(); setTimeout(() => process.exit(3), 50);',
       stderr: () => /^movane: PTT not released: a Hamlib call in flight did not return within the port's timeout$/m,
       sent: ['ptt=1'] },
