@@ -1,6 +1,7 @@
 #include "transmit_guard.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -19,6 +20,8 @@ struct Watch {
   bool keyed = false;
   // Past its environment's exit unkey: it keys no more.
   bool sealed = false;
+  // Exit paths of other threads using the object: its destructor waits.
+  int users = 0;
 };
 
 // A call's bound is its port's timeout for each try, for each answer it
@@ -30,6 +33,12 @@ constexpr int kWaitMarginMs = 1000;
 std::mutex& WatchLock() {
   static std::mutex lock;
   return lock;
+}
+
+// Signalled when an exit path is done with an object.
+std::condition_variable& WatchReleased() {
+  static auto* released = new std::condition_variable();
+  return *released;
 }
 
 // Never destroyed: an exit path may still read it while statics are torn down.
@@ -86,39 +95,52 @@ bool WaitForCall(std::unique_lock<std::mutex>& call, int waitMs) {
   return true;
 }
 
-// The exit unkey of every watched object of the environment, on the exiting
-// thread: no promise can settle any more, so failures go to standard error.
-void ReleaseAll(napi_env env) {
+// PTT off on one object at exit; with its call lock held, its handle stays as
+// it is.
+void ReleaseAtExit(NodeMovane* owner, int waitMs) {
+  std::unique_lock<std::mutex> call(owner->callLock, std::defer_lock);
+  bool alone = WaitForCall(call, waitMs);
+  bool keyed = false;
+  WithWatch(owner, [&](Watch& w) {
+    w.sealed = true;
+    keyed = w.keyed;
+  });
+  if (!alone) {
+    ReportFailure("PTT not released: a Hamlib call in flight did not return within the port's timeout");
+    return;
+  }
+  if (!keyed || !owner->rigIsOpen || !owner->rigHandle) return;
+  std::unique_lock<std::mutex> serial;
+  if (!HamlibDebugLogReplaced()) serial = std::unique_lock<std::mutex>(HamlibCallLock());
+  int status = UnkeyOnce(owner->rigHandle);
+  if (status == RIG_OK) {
+    WithWatch(owner, [](Watch& w) { w.keyed = false; });
+  } else {
+    ReportFailure(ReleaseFailure(status));
+  }
+}
+
+// The exit unkey of every watched object of the environment (of every
+// environment when the process ends under the main thread, which may not wait
+// for its workers), on the exiting thread: no promise can settle any more, so
+// failures go to standard error.
+void ReleaseAll(napi_env env, bool everyEnvironment) {
   std::vector<std::pair<NodeMovane*, int>> owners;
   {
     std::lock_guard<std::mutex> lock(WatchLock());
     for (auto& [owner, watch] : Watched()) {
-      if (watch.env == env && !watch.sealed) owners.emplace_back(const_cast<NodeMovane*>(owner), watch.waitMs);
+      if ((everyEnvironment || watch.env == env) && !watch.sealed) {
+        watch.users++;
+        owners.emplace_back(const_cast<NodeMovane*>(owner), watch.waitMs);
+      }
     }
   }
   for (auto [owner, waitMs] : owners) {
-    std::unique_lock<std::mutex> call(owner->callLock, std::defer_lock);
-    bool alone = WaitForCall(call, waitMs);
-    bool keyed = false;
-    WithWatch(owner, [&](Watch& w) {
-      w.sealed = true;
-      keyed = w.keyed;
-    });
-    if (!alone) {
-      ReportFailure("PTT not released: a Hamlib call in flight did not return within the port's timeout");
-      continue;
-    }
-    // With the call lock held, the handle stays as it is.
-    if (!keyed || !owner->rigIsOpen || !owner->rigHandle) continue;
-    std::unique_lock<std::mutex> serial;
-    if (!HamlibDebugLogReplaced()) serial = std::unique_lock<std::mutex>(HamlibCallLock());
-    int status = UnkeyOnce(owner->rigHandle);
-    if (status == RIG_OK) {
-      WithWatch(owner, [](Watch& w) { w.keyed = false; });
-    } else {
-      ReportFailure(ReleaseFailure(status));
-    }
+    ReleaseAtExit(owner, waitMs);
+    std::lock_guard<std::mutex> lock(WatchLock());
+    Watched().at(owner).users--;
   }
+  WatchReleased().notify_all();
 }
 
 }  // namespace
@@ -166,9 +188,10 @@ int ReleaseOutcome(int released, int status, std::string& message) {
 }
 
 bool ForgetTransmitter(NodeMovane* owner) {
-  std::lock_guard<std::mutex> lock(WatchLock());
+  std::unique_lock<std::mutex> lock(WatchLock());
   auto it = Watched().find(owner);
   if (it == Watched().end()) return false;
+  WatchReleased().wait(lock, [&] { return it->second.users == 0; });
   bool keyed = it->second.keyed && !it->second.sealed;
   Watched().erase(it);
   return keyed;
@@ -182,8 +205,10 @@ void UnkeyBeforeRelease(RIG* rig) {
 void InitTransmitGuard(Napi::Env env, Napi::Object exports) {
   // Registered after Node-API's own hook, so it runs first: the objects are
   // still there.
-  env.AddCleanupHook([env] { ReleaseAll(env); });
+  env.AddCleanupHook([env] { ReleaseAll(env, false); });
+  // releaseTransmitters(everyThread): the main thread's exit passes true.
   exports.DefineProperty(Napi::PropertyDescriptor::Function(
-      env, exports, "releaseTransmitters", [](const Napi::CallbackInfo& info) { ReleaseAll(info.Env()); },
+      env, exports, "releaseTransmitters",
+      [](const Napi::CallbackInfo& info) { ReleaseAll(info.Env(), info.Length() > 0 && info[0].ToBoolean()); },
       napi_default));
 }

@@ -33,7 +33,8 @@ int ReleaseTransmitter(NodeMovane* owner, RIG* rig);
 // release ("Failed to release PTT: <Hamlib text>" in message).
 int ReleaseOutcome(int released, int status, std::string& message);
 
-// From the destructor: the object is gone from the watch; true when it was
+// First thing in the destructor (it waits while another thread's exit path
+// is using the object): the object is gone from the watch; true when it was
 // keyed, and then UnkeyBeforeRelease must run before the port is closed.
 bool ForgetTransmitter(NodeMovane* owner);
 // One try at PTT off on a handle about to be released with no object left to
@@ -42,7 +43,9 @@ void UnkeyBeforeRelease(RIG* rig);
 
 // Registers the environment's cleanup hook (a worker's end, the main
 // thread's teardown) and the exit path's function on the exports, where the
-// JavaScript entry finds it; not enumerable, it is not part of the API.
+// JavaScript entry finds it; not enumerable, it is not part of the API. The
+// main thread's exit unkeys the workers' transmitters too: a signal ends the
+// process without ending its workers first.
 void InitTransmitGuard(Napi::Env env, Napi::Object exports);
 
 #endif

@@ -111,6 +111,11 @@ const ENDINGS = [
     exit: { signal: 'SIGKILL' } },
   { name: 'the worker thread ending by itself', program: (p) => workerProgram(p, '', ''),
     exit: { signal: 'SIGKILL' }, closes: true },
+  // The signal ends the process without ending the worker first: the main
+  // thread, which has loaded the module too, unkeys the worker's radio.
+  { name: 'SIGTERM with no listener while a worker holds the radio',
+    program: (p) => `require(${ROOT}); ${workerProgram(p, KEEP_ALIVE, '')}`,
+    onKeyed: (child) => child.kill('SIGTERM'), exit: { signal: 'SIGTERM' } },
   { name: 'process.exit(3)', program: (p) => mainProgram(p, 'process.exit(3);'), exit: { code: 3 } },
   { name: 'the event loop draining', program: (p) => mainProgram(p, ''), exit: { code: 0 } },
   { name: 'an uncaught exception', program: (p) => mainProgram(p, "setTimeout(() => { throw new Error('boom'); });"),
