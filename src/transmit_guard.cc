@@ -30,9 +30,11 @@ struct Watch {
 constexpr int kAnswersPerTry = 2;
 constexpr int kWaitMarginMs = 1000;
 
+// The watch and its lock are never destroyed: an exit path may still use
+// them while statics are torn down.
 std::mutex& WatchLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex();
+  return *lock;
 }
 
 // Signalled when an exit path is done with an object.
@@ -41,7 +43,6 @@ std::condition_variable& WatchReleased() {
   return *released;
 }
 
-// Never destroyed: an exit path may still read it while statics are torn down.
 std::map<const NodeMovane*, Watch>& Watched() {
   static auto* watched = new std::map<const NodeMovane*, Watch>();
   return *watched;
