@@ -10,7 +10,7 @@ int NodeMovane::freq_change_cb(RIG*, vfo_t, freq_t freq, rig_ptr_t) {
 int OpenAsyncWorker::Call(RIG* rig) {
   // Hamlib's rig_open on an open handle closes the port and fails; an open
   // object stays as it is.
-  if (owner->rigIsOpen) return RIG_OK;
+  if (owner->IsOpen()) return RIG_OK;
   int status;
   {
     std::lock_guard<std::mutex> port(HamlibPortLock());
@@ -26,25 +26,25 @@ int OpenAsyncWorker::Call(RIG* rig) {
       },
       nullptr);
   rig_set_trn(rig, RIG_TRN_POLL);
-  owner->rigIsOpen = true;
+  owner->SetOpen(true);
   return RIG_OK;
 }
 
 int CloseAsyncWorker::Call(RIG* rig) {
-  if (!owner->rigIsOpen) return RIG_OK;
+  if (!owner->IsOpen()) return RIG_OK;
   int status;
   {
     std::lock_guard<std::mutex> port(HamlibPortLock());
     status = rig_close(rig);
   }
-  if (status == RIG_OK) owner->rigIsOpen = false;
+  if (status == RIG_OK) owner->SetOpen(false);
   return status;
 }
 
 int DestroyAsyncWorker::Call(RIG* rig) {
   // Synchronous readers see no handle while it is being released.
-  bool wasOpen = owner->rigIsOpen;
-  owner->rigIsOpen = false;
+  bool wasOpen = owner->IsOpen();
+  owner->SetOpen(false);
   owner->SetHandle(nullptr);
   int status;
   {
@@ -54,7 +54,7 @@ int DestroyAsyncWorker::Call(RIG* rig) {
   }
   if (status != RIG_OK) {
     owner->SetHandle(rig);
-    owner->rigIsOpen = wasOpen;
+    owner->SetOpen(wasOpen);
   }
   return status;
 }
