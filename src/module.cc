@@ -96,12 +96,6 @@ Napi::Function NodeMovane::GetClass(Napi::Env env) {
   return cls;
 }
 
-void ModuleEnvironment::Install(Napi::Env env) {
-  ModuleEnvironment* data = new ModuleEnvironment();
-  env.SetInstanceData(data);
-  data->settle.Start(env);
-}
-
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
   SetHamlibDebug(RIG_DEBUG_NONE);
   ModuleEnvironment::Install(env);

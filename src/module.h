@@ -14,8 +14,12 @@ struct ModuleEnvironment {
   SettleQueue settle;
   CatalogueCache catalogue;
 
-  // Made when the module is loaded into the environment.
-  static void Install(Napi::Env env);
+  // Made when the module is loaded into the environment; deleted with it.
+  static void Install(Napi::Env env) {
+    ModuleEnvironment* data = new ModuleEnvironment();
+    env.SetInstanceData(data);
+    data->settle.Start(env);
+  }
   static ModuleEnvironment& Of(Napi::Env env) { return *env.GetInstanceData<ModuleEnvironment>(); }
 };
 

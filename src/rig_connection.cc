@@ -151,6 +151,11 @@ bool NodeMovane::RequireOpen(Napi::Env env) {
 
 Napi::Value NodeMovane::Submit(MovaneAsyncWorker* worker) {
   Napi::Promise promise = worker->GetPromise();
+  // No promise: the environment is being torn down under a running script.
+  if (promise.IsEmpty()) {
+    delete worker;
+    return promise;
+  }
   pendingCalls++;
   calls.Push(worker);
   return promise;
