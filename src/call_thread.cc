@@ -14,17 +14,15 @@ constexpr std::chrono::seconds kIdleEnd{3};
 // thread takes tens of them to wake.
 constexpr std::chrono::microseconds kWatch{50};
 
-// False once the environment can no longer run JavaScript (a worker being
-// terminated, the process exiting): settling a promise then is a no-op. The
-// check is a call that Node-API refuses in exactly that state.
+}  // namespace
+
 bool CanRunJavaScript(napi_env env) {
+  // A call that Node-API refuses in exactly that state.
   napi_value undefined;
   bool same = false;
   if (napi_get_undefined(env, &undefined) != napi_ok) return false;
   return napi_strict_equals(env, undefined, undefined, &same) == napi_ok;
 }
-
-}  // namespace
 
 // ------------------------------------------------------------ SettleQueue
 
@@ -154,6 +152,8 @@ std::deque<MovaneAsyncWorker*> CallThread::Stop() {
 }
 
 void* CallThread::Main(void* self) {
+  // Named for ps, top and debuggers (and told apart from Hamlib's own threads).
+  pthread_setname_np(pthread_self(), "movane");
   static_cast<CallThread*>(self)->Run();
   return nullptr;
 }

@@ -20,6 +20,11 @@
 class MovaneAsyncWorker;
 class CallThread;
 
+// False once the environment can no longer run JavaScript (a worker thread
+// being terminated, the process exiting): Node-API then refuses promises
+// and throws, so a call is neither made nor settled.
+bool CanRunJavaScript(napi_env env);
+
 // One per environment (main thread or worker thread), in its instance data.
 class SettleQueue {
  public:

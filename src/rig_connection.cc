@@ -150,12 +150,13 @@ bool NodeMovane::RequireOpen(Napi::Env env) {
 }
 
 Napi::Value NodeMovane::Submit(MovaneAsyncWorker* worker) {
-  Napi::Promise promise = worker->GetPromise();
-  // No promise: the environment is being torn down under a running script.
-  if (promise.IsEmpty()) {
+  // The environment is being torn down under a running script: the worker
+  // got no promise.
+  if (!CanRunJavaScript(Env())) {
     delete worker;
-    return promise;
+    return Env().Undefined();
   }
+  Napi::Promise promise = worker->GetPromise();
   pendingCalls++;
   calls.Push(worker);
   return promise;

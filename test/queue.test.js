@@ -124,7 +124,9 @@ test('a pending call shows in async_hooks as movane:<method>, and settles in its
 test('an object\'s thread ends when it is closed, destroyed or idle for a few seconds', async () => {
   const { result, code, stderr } = await runWithFaults({}, `
     const fs = require('fs');
-    const threads = () => fs.readdirSync('/proc/self/task').length;
+    // The module's threads, by name: Hamlib 4.6 and later start threads of its own.
+    const threads = () => fs.readdirSync('/proc/self/task')
+      .filter((t) => { try { return fs.readFileSync('/proc/self/task/' + t + '/comm', 'utf8').trim() === 'movane'; } catch (_) { return false; } }).length;
     // Polls until the count is back to base, for at most ms.
     const settled = async (base, ms) => {
       for (const end = Date.now() + ms; threads() > base && Date.now() < end;) await new Promise((res) => setTimeout(res, 20));
