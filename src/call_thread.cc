@@ -151,9 +151,16 @@ std::deque<MovaneAsyncWorker*> CallThread::Stop() {
   return left;
 }
 
+namespace {
+constexpr const char* kThreadName = "movane";
+}  // namespace
+
+HamlibThreadName::HamlibThreadName() { pthread_setname_np(pthread_self(), "hamlib"); }
+HamlibThreadName::~HamlibThreadName() { pthread_setname_np(pthread_self(), kThreadName); }
+
 void* CallThread::Main(void* self) {
-  // Named for ps, top and debuggers (and told apart from Hamlib's own threads).
-  pthread_setname_np(pthread_self(), "movane");
+  // Named for ps, top and debuggers.
+  pthread_setname_np(pthread_self(), kThreadName);
   static_cast<CallThread*>(self)->Run();
   return nullptr;
 }

@@ -93,4 +93,15 @@ class CallThread {
   bool stopping = false;
 };
 
+// Threads that Hamlib starts (4.6 and later start some in rig_open) inherit
+// the name of the thread that starts them: while one lives, the object's
+// thread is called "hamlib", so that "movane" names only the module's own.
+class HamlibThreadName {
+ public:
+  HamlibThreadName();
+  ~HamlibThreadName();
+  HamlibThreadName(const HamlibThreadName&) = delete;
+  HamlibThreadName& operator=(const HamlibThreadName&) = delete;
+};
+
 #endif

@@ -11,6 +11,7 @@ int OpenAsyncWorker::Call(RIG* rig) {
   // Hamlib's rig_open on an open handle closes the port and fails; an open
   // object stays as it is.
   if (owner->IsOpen()) return RIG_OK;
+  HamlibThreadName name;
   int status;
   {
     std::lock_guard<std::mutex> port(HamlibPortLock());
