@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "transmit_guard.h"
+
 int NodeMovane::freq_change_cb(RIG*, vfo_t, freq_t freq, rig_ptr_t) {
   printf("Rig changed freq to %0.7f Hz\n", freq);
   return RIG_OK;
@@ -33,18 +35,22 @@ int OpenAsyncWorker::Call(RIG* rig) {
 
 int CloseAsyncWorker::Call(RIG* rig) {
   if (!owner->IsOpen()) return RIG_OK;
+  // A keyed transmitter is unkeyed first; the port is closed whatever that gives.
+  int released = ReleaseTransmitter(owner, rig);
   int status;
   {
     std::lock_guard<std::mutex> port(HamlibPortLock());
     status = rig_close(rig);
   }
   if (status == RIG_OK) owner->SetOpen(false);
-  return status;
+  return ReleaseOutcome(released, status, errorMessage);
 }
 
 int DestroyAsyncWorker::Call(RIG* rig) {
   // Synchronous readers see no handle while it is being released.
   bool wasOpen = owner->IsOpen();
+  // A keyed transmitter is unkeyed first; the handle is released whatever that gives.
+  int released = wasOpen ? ReleaseTransmitter(owner, rig) : RIG_OK;
   owner->SetOpen(false);
   owner->SetHandle(nullptr);
   int status;
@@ -57,7 +63,7 @@ int DestroyAsyncWorker::Call(RIG* rig) {
     owner->SetHandle(rig);
     owner->SetOpen(wasOpen);
   }
-  return status;
+  return ReleaseOutcome(released, status, errorMessage);
 }
 
 Napi::Value NodeMovane::Open(const Napi::CallbackInfo& info) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "async_worker.h"
+#include "transmit_guard.h"
 
 std::mutex& HamlibGlobalLock() {
   static std::mutex lock;
@@ -108,6 +109,7 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info)
 }
 
 NodeMovane::~NodeMovane() {
+  bool keyed = ForgetTransmitter(this);
   // Pending workers hold a reference to the object, so its thread is idle
   // here (or already ended by the environment's teardown): ending it takes
   // no time, and after it nothing else uses the handle.
@@ -117,7 +119,8 @@ NodeMovane::~NodeMovane() {
   bool open = rigIsOpen;
   rigHandle = nullptr;
   rigIsOpen = false;
-  auto release = [rig, open](std::unique_lock<std::mutex> port) {
+  auto release = [rig, open, keyed](std::unique_lock<std::mutex> port) {
+    if (open && keyed) UnkeyBeforeRelease(rig);
     if (open) rig_close(rig);
     std::lock_guard<std::mutex> lock(HamlibGlobalLock());
     rig_cleanup(rig);
