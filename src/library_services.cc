@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "module.h"
 #include "name_table.h"
 #include "rig_connection.h"
 
@@ -51,12 +52,6 @@ struct CatalogueWalk {
   bool first = true;
 };
 
-struct CatalogueCache {
-  std::string json;
-  Napi::ObjectReference rigs;
-  Napi::FunctionReference copy;
-};
-
 const char kCopyCatalogue[] =
     "(rigs) => rigs.map((r) => ({ rigModel: r.rigModel, modelName: r.modelName, mfgName: r.mfgName, "
     "version: r.version, status: r.status, rigType: r.rigType }))";
@@ -67,11 +62,7 @@ const char kCopyCatalogue[] =
 // the walk gives the same text, hands out copies made by a small JavaScript
 // function.
 Napi::Value CatalogueFromJson(Napi::Env env, std::string&& json) {
-  CatalogueCache* cache = env.GetInstanceData<CatalogueCache>();
-  if (!cache) {
-    cache = new CatalogueCache();
-    env.SetInstanceData(cache);
-  }
+  CatalogueCache* cache = &ModuleEnvironment::Of(env).catalogue;
   if (cache->copy.IsEmpty()) {
     napi_value script = Napi::String::New(env, kCopyCatalogue);
     napi_value fn;
