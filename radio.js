@@ -47,14 +47,16 @@ function readOptions(options = {}) {
   return read;
 }
 
-// The fields of `next` that differ from `previous`; null marks one that is gone.
+// The fields of state `next` that differ from state `previous` (null marks
+// one that is gone), or null when none does.
 function changes(previous, next) {
-  const changed = {};
-  for (const key of Object.keys(next)) {
-    if (!previous || previous[key] !== next[key]) changed[key] = next[key];
+  let changed = null;
+  for (const key in next) {
+    if (key === 'online' || key === 'time' || (previous && previous[key] === next[key])) continue;
+    (changed = changed || {})[key] = next[key];
   }
   if (previous) {
-    for (const key of Object.keys(previous)) if (!(key in next)) changed[key] = null;
+    for (const key in previous) if (!(key in next)) (changed = changed || {})[key] = null;
   }
   return changed;
 }
@@ -174,12 +176,13 @@ function defineRadio({ Movane, internals }) {
       if (this.#state) this.#state = { ...this.#state, online: false };
     }
 
-    // Passes the call's promise on, noting what its outcome says of the radio.
-    #supervise(promise) {
+    // Passes the call's promise on (its value through use), noting what its
+    // outcome says of the radio.
+    #supervise(promise, use = (value) => value) {
       const era = this.#era;
       return promise.then((value) => {
         if (era === this.#era) this.#timeouts = 0;
-        return value;
+        return use(value, era);
       }, (err) => {
         if (era === this.#era) this.#failed(err);
         throw err;
@@ -287,15 +290,15 @@ function defineRadio({ Movane, internals }) {
     }
 
     #read() {
-      const era = this.#era;
-      return this.#supervise(internals.snapshot(this)).then((snapshot) => {
-        const state = { ...snapshot, online: true, time: Date.now() };
+      return this.#supervise(internals.snapshot(this), (state, era) => {
+        state.online = true;
+        state.time = Date.now();
         if (era !== this.#era) return state;
-        const changed = changes(this.#snapshot, snapshot);
-        this.#snapshot = snapshot;
+        const changed = changes(this.#snapshot, state);
+        this.#snapshot = state;
         this.#state = state;
-        if (Object.keys(changed).length > 0) this.#emit('change', changed, state);
-        if ('ptt' in snapshot) this.#transmitting(snapshot.ptt);
+        if (changed) this.#emit('change', changed, state);
+        if ('ptt' in state) this.#transmitting(state.ptt);
         return state;
       });
     }
