@@ -185,11 +185,13 @@ test('what takes the radio offline: an I/O error at once, timeouts only three in
     { fault: { status: -5, times: 3 }, expect: ['Communication timed out', 'Communication timed out', 'Communication timed out', 'offline: Communication timed out', 'Radio is offline', 'online', 'ok'] },
     { fault: { status: -8, times: 3 }, expect: ['Protocol error', 'Protocol error', 'Protocol error', 'ok'] },
   ];
-  // The fault is in the snapshot's strength read: rig_open makes none.
+  // The fault is in the snapshot's PTT read (the dummy reads its PTT with
+  // the type RIG): rig_open makes none.
   await Promise.all(cases.map(async ({ fault, expect }) => {
-    const { result, code, stderr } = await runWithFaults({ rig_get_level: fault }, `
+    const { result, code, stderr } = await runWithFaults({ rig_get_ptt: fault }, `
       const { Radio } = require(${JSON.stringify(root)});
       const r = new Radio(1, { reconnect: { first: 10, max: 10 } });
+      await r.setPttType('RIG');
       const seen = [];
       r.on('offline', (e) => seen.push('offline: ' + e.message));
       r.on('online', () => seen.push('online'));
