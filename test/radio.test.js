@@ -269,6 +269,15 @@ test('the operator first: behind 50 ms polling of a slow radio, setPtt waits for
   const waited = emu.receivedAt[emu.received.lastIndexOf('TX')] - called;
   assert.ok(waited <= snapshotMs + late, `setPtt reached the radio ${Math.round(waited)} ms after the call; a snapshot takes ${Math.round(snapshotMs)} ms`);
   await radio.setPtt(false);
+  // A program keeping two calls in flight for several ticks: no snapshot
+  // (its S-meter read) is queued among them.
+  const from = emu.received.length;
+  let left = 12;
+  const pump = async () => { while (left > 0) await radio.setFrequency(14074000 + 100 * --left); };
+  await Promise.all([pump(), pump()]);
+  const sent = emu.received.slice(from);
+  const stream = sent.slice(sent.indexOf('FA00014075100'), sent.indexOf('FA00014074000') + 1);
+  assert.ok(stream.length > 12 && !stream.includes('SM0'), `a snapshot among the calls: ${stream}`);
 });
 
 test('the transmit watchdog unkeys a transmitter keyed through the Radio or seen keyed, and says so', async (t) => {
