@@ -58,41 +58,34 @@ async function roundTrips() {
   return result;
 }
 
-// CPU of this process per second of wall time, as a share of one core.
-async function cpuShare(ms, during) {
-  const cpu = process.cpuUsage();
-  const t = process.hrtime.bigint();
-  await during(ms);
-  const used = process.cpuUsage(cpu);
-  const wall = Number(process.hrtime.bigint() - t) / 1e3;
-  return (used.user + used.system) / wall;
-}
-
 // 8 radios polled every 100 ms in a child: with the reads answered
 // instantly the CPU is the module's; on the real dummy it includes Hamlib's.
 async function polling(faults) {
   const { result, stderr } = await runWithFaults(faults, `
     const { Radio } = require(${JSON.stringify(root)});
-    const radios = Array.from({ length: 8 }, () => new Radio(1, { poll: 100 }));
+    // Counts the snapshots by the native call radio.js makes for each.
+    const { internals } = require(${JSON.stringify(path.join(root, 'build', 'Release', 'movane.node'))});
+    const snapshot = internals.snapshot;
     let snapshots = 0;
+    internals.snapshot = (radio) => { snapshots++; return snapshot(radio); };
+    const radios = Array.from({ length: 8 }, () => new Radio(1, { poll: 100 }));
     for (const r of radios) { await r.open(); r.on('change', () => {}); }
-    const counts = radios.map(() => 0);
     await new Promise((resolve) => setTimeout(resolve, 500));
-    const before = radios.map((r) => r.state && r.state.time);
     const shares = [];
+    const rates = [];
     for (let k = 0; k < ${ROUNDS}; k++) {
       const cpu = process.cpuUsage();
       const t = process.hrtime.bigint();
-      const times = new Set();
-      const seen = radios.map((r) => r.state.time);
-      const tick = setInterval(() => radios.forEach((r, i) => { if (r.state.time !== seen[i]) { seen[i] = r.state.time; snapshots++; } }), 5);
+      const counted = snapshots;
       await new Promise((resolve) => setTimeout(resolve, 2000));
-      clearInterval(tick);
       const used = process.cpuUsage(cpu);
-      shares.push((used.user + used.system) / (Number(process.hrtime.bigint() - t) / 1e3));
+      const wall = Number(process.hrtime.bigint() - t) / 1e3;
+      shares.push((used.user + used.system) / wall);
+      rates.push((snapshots - counted) / (wall / 1e6));
     }
     for (const r of radios) await r.close();
-    return { share: shares.sort((a, b) => a - b)[Math.floor(shares.length / 2)], perSecond: snapshots / (2 * ${ROUNDS}) };
+    const median = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+    return { share: median(shares), perSecond: median(rates) };
   `, { log: false, timeout: 120000 });
   if (!result || result.uncaught) throw new Error(`polling child failed: ${JSON.stringify(result)} ${stderr}`);
   return result;
