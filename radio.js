@@ -19,6 +19,9 @@ const TIMEOUTS_BEFORE_OFFLINE = 3;
 const HANDLE_SETTINGS = new Set(['setSerialConfig', 'getSerialConfig', 'setPttType', 'getPttType', 'setDcdType', 'getDcdType']);
 // Methods that answer at once, without the queue.
 const SYNCHRONOUS = new Set(['getConnectionInfo', 'getSupportedModes', 'getSupportedLevels', 'getSupportedFunctions', 'getSupportedSerialConfigs']);
+// EventEmitter's methods that add or remove listeners (events.on and once
+// remove theirs through removeListener).
+const LISTENER_CHANGES = new Set(['on', 'addListener', 'prependListener', 'once', 'prependOnceListener', 'off', 'removeListener', 'removeAllListeners']);
 // Methods Radio defines itself.
 const OWN = new Set(['constructor', 'open', 'close', 'destroy', 'setPtt']);
 
@@ -88,9 +91,6 @@ function defineRadio({ Movane, internals }) {
       super(...args);
       EventEmitter.call(this);
       this.#options = read;
-      // Listeners of 'change' start and stop the polling.
-      this.on('newListener', (event) => { if (event === 'change') process.nextTick(() => this.#updatePolling()); });
-      this.on('removeListener', (event) => { if (event === 'change') this.#updatePolling(); });
     }
 
     get state() { return this.#state; }
@@ -149,6 +149,24 @@ function defineRadio({ Movane, internals }) {
           writable: true,
           configurable: true,
         });
+      }
+      // An EventEmitter as well: its methods on the prototype (the class
+      // itself extends Movane). Adding and removing listeners of 'change'
+      // starts and stops the polling.
+      for (const key of Reflect.ownKeys(EventEmitter.prototype)) {
+        if (key === 'constructor') continue;
+        const descriptor = Object.getOwnPropertyDescriptor(EventEmitter.prototype, key);
+        if (LISTENER_CHANGES.has(key)) {
+          const method = descriptor.value;
+          descriptor.value = {
+            [key](...args) {
+              const result = method.apply(this, args);
+              this.#updatePolling();
+              return result;
+            },
+          }[key];
+        }
+        Object.defineProperty(Radio.prototype, key, descriptor);
       }
     }
 
@@ -337,13 +355,6 @@ function defineRadio({ Movane, internals }) {
     #emit(event, ...args) {
       process.nextTick(() => this.emit(event, ...args));
     }
-  }
-
-  // An EventEmitter as well: its methods on the prototype (the class itself
-  // extends Movane).
-  for (const key of Reflect.ownKeys(EventEmitter.prototype)) {
-    if (key === 'constructor') continue;
-    Object.defineProperty(Radio.prototype, key, Object.getOwnPropertyDescriptor(EventEmitter.prototype, key));
   }
 
   return Radio;

@@ -50,9 +50,13 @@ async function roundTrips() {
     };
     const state = await time(() => r.getState(), 5000);
     const frequency = await time(() => r.getFrequency(), 5000);
+    const oneByOne = await time(async () => {
+      await r.getVfo(); await r.getFrequency(); await r.getMode(); await r.getFrequency('VFO-B');
+      await r.getSplit(); await r.getStrength(); await r.getPowerstat();
+    }, 1000);
     const fields = Object.keys(await r.getState()).length - 2;
     await r.close();
-    return { state, frequency, fields };
+    return { state, frequency, oneByOne, fields };
   `, { log: false, timeout: 120000 });
   if (!result || result.uncaught) throw new Error(`round-trip child failed: ${JSON.stringify(result)} ${stderr}`);
   return result;
@@ -125,6 +129,7 @@ async function main() {
   row(`getState, ${trips.fields} fields, reads answered at once (µs)`, fmt(trips.state));
   row('getFrequency, read answered at once (µs)', fmt(trips.frequency));
   row('getState / getFrequency', fmt(trips.state / trips.frequency, 2), '≤ 1.5');
+  row('the same fields through 7 awaited Movane reads, answered at once (µs)', `${fmt(trips.oneByOne)} (getState is ${fmt(trips.state / trips.oneByOne, 2)} of it)`);
 
   const dummy = new Radio(1);
   await dummy.open();

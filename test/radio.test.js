@@ -222,6 +222,13 @@ test('change events: a dial change within two poll intervals with only what chan
   from = emu.received.length;
   await sleep(2 * poll);
   assert.strictEqual(commandsSince(from), 0, 'still polling after the last listener left');
+
+  // removeAllListeners() leaves the polling to the listeners added after it.
+  radio.removeAllListeners();
+  radio.on('change', () => {});
+  from = emu.received.length;
+  await sleep(poll);
+  assert.ok(commandsSince(from) > 0, 'not polling with a listener added after removeAllListeners()');
 });
 
 test('the process exits with a Radio still open and polled', async () => {
