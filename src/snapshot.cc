@@ -77,7 +77,7 @@ Napi::Value Snapshot(const Napi::CallbackInfo& info) {
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner) return info.Env().Null();
-  return Napi::Number::New(info.Env(), static_cast<double>(owner->QueueLength()));
+  return Napi::Number::New(info.Env(), static_cast<double>(owner->PendingCount()));
 }
 
 }  // namespace
