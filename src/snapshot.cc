@@ -1,5 +1,6 @@
 #include "snapshot.h"
 
+#include "module.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -61,7 +62,7 @@ class CacheOff {
 NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (info.Length() < 1 || !info[0].IsObject() ||
-      !info[0].As<Napi::Object>().InstanceOf(NodeMovane::constructor.Value())) {
+      !info[0].As<Napi::Object>().InstanceOf(ModuleEnvironment::Of(env).movaneClass.Value())) {
     ThrowTypeError(env, "Expected a Movane");
     return nullptr;
   }
