@@ -21,7 +21,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Hamlib: what remains is the module's own work and the round trip.
 const INSTANT_READS = {
   rig_get_vfo: { out: 1 }, rig_get_freq: { out: 14074000 }, rig_get_mode: { out: 2 },
-  rig_get_split_vfo: { out: 0 }, rig_get_level: { out: -20 }, rig_get_powerstat: { out: 1 },
+  rig_get_split_vfo: { status: 0 }, rig_get_level: { out: -20 }, rig_get_powerstat: { out: 1 },
 };
 
 const rows = [];
