@@ -5,6 +5,7 @@
 #include <string>
 
 #include "async_worker.h"
+#include "boundary_checks.h"
 #include "vfo_mode_args.h"
 
 struct SetFrequencyAsyncWorker : RigWorker<SetFrequencyAsyncWorker> {
@@ -18,7 +19,7 @@ struct GetFrequencyAsyncWorker : RigWorker<GetFrequencyAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
   freq_t frequency = 0;
-  int Call(RIG* rig) { return rig_get_freq(rig, vfo, &frequency); }
+  int Call(RIG* rig) { return CheckedNumber(rig_get_freq(rig, vfo, &frequency), frequency, &errorMessage); }
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, frequency); }
 };
 
@@ -54,7 +55,9 @@ struct GetModeAsyncWorker : RigWorker<GetModeAsyncWorker> {
   using RigWorker::RigWorker;
   rmode_t mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
-  int Call(RIG* rig) { return rig_get_mode(rig, RIG_VFO_CURR, &mode, &width); }
+  int Call(RIG* rig) {
+    return CheckedMode(rig_get_mode(rig, RIG_VFO_CURR, &mode, &width), mode, &errorMessage);
+  }
   Napi::Value Result(Napi::Env env) {
     Napi::Object result = Napi::Object::New(env);
     result.Set("mode", ModeText(env, mode));
