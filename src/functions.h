@@ -33,7 +33,8 @@ struct GetParmAsyncWorker : RigWorker<GetParmAsyncWorker> {
   setting_t parm = 0;
   value_t value{};
   int Call(RIG* rig) {
-    return CheckedValue(rig_get_parm(rig, parm, &value), RIG_PARM_IS_FLOAT(parm), value, &errorMessage);
+    int status = rig_get_parm(rig, parm, &value);
+    return CheckedValue(status, RIG_PARM_IS_FLOAT(parm), value, &errorMessage);
   }
   Napi::Value Result(Napi::Env env) { return ValueResult(env, RIG_PARM_IS_FLOAT(parm), value); }
 };

@@ -21,7 +21,8 @@ struct GetSplitFreqAsyncWorker : RigWorker<GetSplitFreqAsyncWorker> {
   freq_t txFrequency = 0;
   vfo_t vfo = RIG_VFO_CURR;
   int Call(RIG* rig) {
-    return CheckedNumber(rig_get_split_freq(rig, vfo, &txFrequency), txFrequency, &errorMessage);
+    int status = rig_get_split_freq(rig, vfo, &txFrequency);
+    return CheckedNumber(status, txFrequency, &errorMessage);
   }
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, txFrequency); }
 };
@@ -40,7 +41,8 @@ struct GetSplitModeAsyncWorker : RigWorker<GetSplitModeAsyncWorker> {
   pbwidth_t txWidth = 0;
   vfo_t vfo = RIG_VFO_CURR;
   int Call(RIG* rig) {
-    return CheckedMode(rig_get_split_mode(rig, vfo, &txMode, &txWidth), txMode, &errorMessage);
+    int status = rig_get_split_mode(rig, vfo, &txMode, &txWidth);
+    return CheckedMode(status, txMode, &errorMessage);
   }
   Napi::Value Result(Napi::Env env) {
     Napi::Object result = Napi::Object::New(env);

@@ -19,7 +19,10 @@ struct GetFrequencyAsyncWorker : RigWorker<GetFrequencyAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
   freq_t frequency = 0;
-  int Call(RIG* rig) { return CheckedNumber(rig_get_freq(rig, vfo, &frequency), frequency, &errorMessage); }
+  int Call(RIG* rig) {
+    int status = rig_get_freq(rig, vfo, &frequency);
+    return CheckedNumber(status, frequency, &errorMessage);
+  }
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, frequency); }
 };
 
@@ -56,7 +59,8 @@ struct GetModeAsyncWorker : RigWorker<GetModeAsyncWorker> {
   rmode_t mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
   int Call(RIG* rig) {
-    return CheckedMode(rig_get_mode(rig, RIG_VFO_CURR, &mode, &width), mode, &errorMessage);
+    int status = rig_get_mode(rig, RIG_VFO_CURR, &mode, &width);
+    return CheckedMode(status, mode, &errorMessage);
   }
   Napi::Value Result(Napi::Env env) {
     Napi::Object result = Napi::Object::New(env);
