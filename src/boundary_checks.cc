@@ -114,7 +114,7 @@ std::string TextFault(const TextRule& rule, const std::string& text) {
     if (!rule.allowed(c)) return std::string(rule.what) + " cannot carry " + CharacterName(c);
   }
   if (rule.maxLength != 0 && count > rule.maxLength) {
-    return std::string(rule.what) + " is limited to " + std::to_string(rule.maxLength) + " characters";
+    return std::string(rule.what) + " cannot be longer than " + std::to_string(rule.maxLength) + " characters";
   }
   return "";
 }
