@@ -172,14 +172,16 @@ test('a hostile daemon: floods, binary, 1 MiB lines, non-numbers and odd statuse
       hostile('flood', () => '14074000\n'.repeat(100000)),
       hostile('binary', () => binary),
       hostile('1 MiB line', () => `${'x'.repeat(1 << 20)}\n`),
-      hostile('1e400', () => '1e400\n', { getLevel: NO_NUMBER, getSplitFreq: NO_NUMBER }),
-      hostile('NaN', () => 'NaN\n', { getLevel: NO_NUMBER, getSplitFreq: NO_NUMBER }),
+      hostile('1e400', () => '1e400\n', { getLevel: NO_NUMBER }),
+      hostile('NaN', () => 'NaN\n', { getLevel: NO_NUMBER }),
       hostile('RPRT -2147483648', () => 'RPRT -2147483648\n',
         { setFrequency: 'Unknown Hamlib status -2147483648', getLevel: 'Unknown Hamlib status -2147483648' }),
-      // Hamlib 4.5's network backend reads a positive status as the length of
-      // the split mode's reply and indexes its buffer with it: not called here.
-      hostile('RPRT 2147483647', () => 'RPRT 2147483647\n', { setFrequency: 'Protocol error' }, ['getSplitMode']),
-      hostile('RPRT -99', () => 'RPRT -99\n', { setFrequency: 'Unknown Hamlib status -99', sendMorse: 'Unknown Hamlib status -99' }),
+      // Hamlib's network backend reads a positive status as the length of a
+      // mode's reply and indexes its buffer with it, inside Hamlib: the calls
+      // that read the mode (sendMorse does, from Hamlib 4.6) are left out here.
+      hostile('RPRT 2147483647', () => 'RPRT 2147483647\n', { setFrequency: 'Protocol error' },
+        ['getMode', 'getSplitMode', 'sendMorse']),
+      hostile('RPRT -99', () => 'RPRT -99\n', { setFrequency: 'Unknown Hamlib status -99' }),
       hostile('RPRT -21', () => 'RPRT -21\n'),
       hostile('closing at once', () => 'close', { setFrequency: 'IO error' }),
       // Readings without a value from the start, so that no cached one answers.

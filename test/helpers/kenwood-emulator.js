@@ -27,6 +27,8 @@ const INITIAL_STATE = {
   TX: '0', // receiving
   TN: '08', // tone number (08 is 88.5 Hz)
   KY: '0', // keyer buffer has room
+  KS: '020', // keyer speed, words per minute
+  SA: '00000000', // satellite mode off
 };
 
 // The 37-character status before its ";".
