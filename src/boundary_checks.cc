@@ -16,7 +16,8 @@ bool IsAsciiLetterOrDigit(char32_t c) {
 // What a CW keyer sends: letters, digits, the space, the ITU punctuation,
 // ! and &, and the marks radios use for prosigns (<AR>, ^SK).
 bool MorseChar(char32_t c) {
-  return IsAsciiLetterOrDigit(c) || (c != 0 && std::strchr(" .,:?'-/()\"=+@!&<>^", static_cast<int>(c)) != nullptr);
+  return IsAsciiLetterOrDigit(c) ||
+         (c > 0 && c < 0x80 && std::strchr(" .,:?'-/()\"=+@!&<>^", static_cast<int>(c)) != nullptr);
 }
 
 bool DtmfChar(char32_t c) {
@@ -75,9 +76,8 @@ std::string HostNameFault(const std::string& host) {
       label = 0;
       continue;
     }
-    bool digit = c >= '0' && c <= '9';
-    if (!digit && !IsAsciiLetterOrDigit(static_cast<unsigned char>(c)) && c != '-' && c != '_') return kBadHost;
-    numeric = numeric && digit;
+    if (!IsAsciiLetterOrDigit(static_cast<unsigned char>(c)) && c != '-' && c != '_') return kBadHost;
+    numeric = numeric && c >= '0' && c <= '9';
     if (++label > 63) return kBadHost;
   }
   if (label == 0) return kBadHost;

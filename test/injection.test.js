@@ -42,6 +42,9 @@ const REFUSED = [
   ['CI-V end of frame', 'C\u00fd', { sendMorse: `${MORSE}U+00FD`, sendDtmf: `${DTMF}U+00FD` }],
   ['a lone surrogate', 'E\ud800', { sendMorse: `${MORSE}U+FFFD` }],
   ['characters CW cannot send', 'CQ #1', { sendMorse: `${MORSE}"#" (U+0023)` }],
+  // U+012E ends in the byte of "." and U+0130 in that of "0".
+  ['letters beyond ASCII', 'CQ \u012e\u0130', { sendMorse: `${MORSE}U+012E` }],
+  ['DTMF beyond ASCII', '1\u0130', { sendDtmf: `${DTMF}U+0130` }],
   ['letters DTMF does not have', '12E', { sendDtmf: `${DTMF}"E" (U+0045)` }],
   ['lower-case DTMF', '12a', { sendDtmf: `${DTMF}"a" (U+0061)` }],
   ['a space in DTMF', '1 2', { sendDtmf: `${DTMF}U+0020` }],
