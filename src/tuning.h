@@ -6,6 +6,7 @@
 
 #include "async_worker.h"
 #include "boundary_checks.h"
+#include "transmit_guard.h"
 #include "vfo_mode_args.h"
 
 struct SetFrequencyAsyncWorker : RigWorker<SetFrequencyAsyncWorker> {
@@ -73,7 +74,7 @@ struct GetModeAsyncWorker : RigWorker<GetModeAsyncWorker> {
 struct SetPttAsyncWorker : RigWorker<SetPttAsyncWorker> {
   using RigWorker::RigWorker;
   ptt_t ptt = RIG_PTT_OFF;
-  int Call(RIG* rig) { return rig_set_ptt(rig, RIG_VFO_CURR, ptt); }
+  int Call(RIG* rig) { return KeyTransmitter(owner, rig, ptt); }
 };
 
 #endif
