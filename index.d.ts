@@ -96,7 +96,10 @@ export interface MemoryChannelData {
   mode?: string;
   /** Passband width in Hz. */
   bandwidth?: number;
-  /** Name of the channel; cut at 29 bytes of UTF-8. */
+  /**
+   * Name of the channel; cut at 29 bytes of UTF-8. Printable characters but
+   * ";" and "\\"; a control character or either of those throws a TypeError.
+   */
   description?: string;
   /** Transmit frequency in Hz; its presence turns split on. */
   txFrequency?: number;
@@ -198,8 +201,11 @@ export interface DtmfReceived {
 export declare class Movane {
   /**
    * One radio. `port` is a serial device path (default "/dev/ttyUSB0") or a
-   * rigctld address "host:port" (then Hamlib's network model 2 is used).
-   * Throws a TypeError for an unknown model.
+   * rigctld address "host:port" (then Hamlib's network model 2 is used):
+   * a host name of at most 253 characters, a dotted IPv4 address or an IPv6
+   * address ("[::1]:4532", "::1:4532", with an optional "%zone" of at most 15
+   * characters) and a port from 1 to 65535.
+   * Throws a TypeError for an unknown model or an address of another form.
    */
   constructor(model: number, port?: string);
 
@@ -216,7 +222,7 @@ export declare class Movane {
   // Tuning and VFO control
   /** Sets the frequency in Hz (1 kHz to 10 GHz). */
   setFrequency(frequency: number, vfo?: VfoName): Promise<number>;
-  /** Reads the frequency in Hz. */
+  /** Reads the frequency in Hz; rejects "Radio reported a value that is not a number" for NaN or infinity. */
   getFrequency(vfo?: VfoName): Promise<number>;
   /** Selects VFO A or B. */
   setVfo(vfo: VfoName): Promise<number>;
@@ -224,7 +230,7 @@ export declare class Movane {
   getVfo(): Promise<VfoText>;
   /** Sets the mode, with the normal, narrow or wide passband of the mode. */
   setMode(mode: ModeName, passband?: PassbandWord | VfoName, vfo?: VfoName): Promise<number>;
-  /** Mode and passband width of the current VFO. */
+  /** Mode and passband width of the current VFO; rejects "Radio reported no mode" for a mode Hamlib does not know. */
   getMode(): Promise<ModeInfo>;
   /** Keys (true) or unkeys (false) the transmitter. */
   setPtt(ptt: boolean): Promise<number>;
@@ -276,7 +282,7 @@ export declare class Movane {
   // Levels and signal strength
   /** Sets a level of the current VFO (as a float; Hamlib's integer levels such as KEYSPD or AGC as a 32-bit integer). */
   setLevel(levelType: SettableLevel, value: number): Promise<number>;
-  /** Reads a level or meter of the current VFO. */
+  /** Reads a level or meter of the current VFO; a float level that is NaN or infinite rejects. */
   getLevel(levelType: ReadableLevel): Promise<number>;
   /** The level names the model declares, at once; [] after destroy. */
   getSupportedLevels(): LevelName[];
@@ -378,12 +384,18 @@ export declare class Movane {
   getDcd(vfo?: VfoName): Promise<boolean>;
 
   // DTMF, Morse and voice memory
+  /** Sends DTMF digits "0"-"9", "A"-"D", "*" and "#", at most 64; others throw a TypeError naming the first. */
   sendDtmf(digits: string, vfo?: VfoName): Promise<number>;
   /**
    * Receives up to `maxLength` digits (default 32); throws a TypeError for a
    * maximum outside 0 to 65535.
    */
   recvDtmf(maxLength?: number, vfo?: VfoName): Promise<DtmfReceived>;
+  /**
+   * Sends text from the keyer: letters, digits, space, `. , : ? ' - / ( ) " = + @ ! &`
+   * and the prosign marks `< > ^`, at most 256 characters; others throw a
+   * TypeError naming the first character refused or the limit.
+   */
   sendMorse(message: string, vfo?: VfoName): Promise<number>;
   stopMorse(vfo?: VfoName): Promise<number>;
   /** Resolves once the radio's keyer has sent everything. */

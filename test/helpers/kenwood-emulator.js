@@ -32,6 +32,8 @@ const INITIAL_STATE = {
   TN: '08', // tone number (08 is 88.5 Hz)
   KY: '0', // keyer buffer has room
   SM: '0015', // S-meter of the main receiver, 0000 to 0030
+  KS: '020', // keyer speed, words per minute
+  SA: '00000000', // satellite mode off
 };
 
 // The 37-character status before its ";".
