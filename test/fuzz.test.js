@@ -15,8 +15,35 @@ if (process.env.MOVANE_FUZZ_CHILD) {
   runChild(Number(process.env.MOVANE_FUZZ_CHILD)).then(
     (summary) => { process.stdout.write(`${JSON.stringify(summary)}\n`); },
     (err) => { process.stdout.write(`${JSON.stringify({ crashed: String(err && err.stack || err) })}\n`); process.exitCode = 3; });
+} else if (process.env.MOVANE_FUZZ_WORKERS) {
+  runTerminatedWorkers(Number(process.env.MOVANE_FUZZ_WORKERS)).then(
+    (summary) => { process.stdout.write(`${JSON.stringify(summary)}\n`); },
+    (err) => { process.stdout.write(`${JSON.stringify({ crashed: String(err && err.stack || err) })}\n`); process.exitCode = 3; });
 } else {
   parentTests();
+}
+
+// The fuzz in worker threads that are terminated while it runs, with
+// objects open and calls in flight: the process must go on.
+async function runTerminatedWorkers(seed) {
+  const { Worker } = require('worker_threads');
+  const { setTimeout: sleep } = require('timers/promises');
+  const after = [300, 800, 1500];
+  let finishedEarly = 0;
+  for (const [round, ms] of after.entries()) {
+    const worker = new Worker(__filename, {
+      env: { ...process.env, MOVANE_FUZZ_WORKERS: '', MOVANE_FUZZ_CHILD: String(seed + round) },
+      stdout: true,
+    });
+    let exited = false;
+    worker.once('exit', () => { exited = true; });
+    worker.once('error', () => {});
+    await new Promise((resolve) => worker.once('online', resolve));
+    await sleep(ms);
+    if (exited) finishedEarly++;
+    await worker.terminate();
+  }
+  return { rounds: after.length, finishedEarly };
 }
 
 // Own properties of the class other than those every native function has.
@@ -297,11 +324,11 @@ function parentTests() {
   const { spawn } = require('child_process');
   const { Movane } = require(root);
 
-  function runSeed(seed) {
+  function runSeed(seed, env = { MOVANE_FUZZ_CHILD: String(seed) }) {
     return new Promise((resolve) => {
       const child = spawn(process.execPath, [__filename], {
         // The dummy sleeps in many calls: more pool threads keep the run short.
-        env: { UV_THREADPOOL_SIZE: '16', ...process.env, MOVANE_FUZZ_CHILD: String(seed) },
+        env: { UV_THREADPOOL_SIZE: '16', ...process.env, ...env },
         stdio: ['ignore', 'pipe', 'pipe'],
       });
       let out = '';
@@ -327,6 +354,14 @@ function parentTests() {
     assert.deepStrictEqual(onClass, [...statics.keys()].sort(), 'static methods');
     for (const n of onPrototype) assert.strictEqual(typeof Movane.prototype[n], 'function', n);
     for (const n of onClass) assert.strictEqual(typeof Movane[n], 'function', n);
+  });
+
+  test('the fuzz inside worker threads terminated mid-run leaves the process alive', async () => {
+    const seed = 20240602;
+    const r = await runSeed(seed, { MOVANE_FUZZ_WORKERS: String(seed) });
+    assert.strictEqual(r.signal, null, `killed by ${r.signal}\n${r.stderr.slice(-3000)}`);
+    assert.strictEqual(r.code, 0, `exited with ${r.code}\n${r.stderr.slice(-3000)}`);
+    assert.deepStrictEqual(r.summary, { rounds: 3, finishedEarly: 0 }, r.stderr.slice(-3000));
   });
 
   const seeds = process.env.MOVANE_FUZZ_SEED
