@@ -25,4 +25,4 @@ function load() {
   }
 }
 
-module.exports = { Movane: load().Movane };
+module.exports = { Movane: load().Movane, listPorts: require('./ports').listPorts };
