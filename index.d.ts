@@ -404,6 +404,112 @@ export declare class Movane {
 }
 
 
+/** Options of `new Radio(model, port, options)`. */
+export interface RadioOptions {
+  /**
+   * Milliseconds between snapshots (default 250). Given, the radio is polled
+   * while open even without a 'change' listener; otherwise only while one is
+   * registered.
+   */
+  poll?: number;
+  /**
+   * Reopening after the radio went offline: the first delay and the longest
+   * one in ms (default { first: 500, max: 10000 }, doubling), or false to
+   * stay offline until `open()` is called again.
+   */
+  reconnect?: { first?: number; max?: number } | false;
+  /** Unkeys the transmitter (and emits 'transmit-timeout') once PTT has been on this long, in ms. */
+  maxTransmitMs?: number;
+}
+
+/**
+ * One reading of the radio, made by `getState()` as a single queued job. A
+ * field the model cannot report (judged from its Hamlib capabilities) is
+ * absent; the transmit fields are present only while split is on.
+ */
+export interface RadioSnapshot {
+  /** The current VFO's frequency in Hz. */
+  frequency?: number;
+  /** The current VFO's mode and passband width in Hz. */
+  mode?: ModeName;
+  passband?: number;
+  /** The current VFO. */
+  vfo?: VfoText;
+  /** True while transmitting. */
+  ptt?: boolean;
+  /** Split operation, and while it is on the transmit VFO, frequency, mode and width. */
+  split?: boolean;
+  txVfo?: 'VFO-A' | 'VFO-B';
+  txFrequency?: number;
+  txMode?: ModeName;
+  txPassband?: number;
+  /** The other VFO (B when A is current, A when B is), where the model addresses it without switching. */
+  otherFrequency?: number;
+  otherMode?: ModeName;
+  otherPassband?: number;
+  /** Signal strength in dB relative to S9. */
+  strength?: number;
+  /** Power state as `getPowerstat` reports it: 0 off, 1 on, 2 standby, 4 operate. */
+  powerstat?: number;
+}
+
+/** `radio.state` and what `getState()` resolves with. */
+export interface RadioState extends RadioSnapshot {
+  /** False from the 'offline' event until 'online'. */
+  online: boolean;
+  /** When the snapshot was read (milliseconds since the epoch). */
+  time: number;
+}
+
+/** The fields a 'change' carries: those that changed; null for a field that is now absent. */
+export type RadioChange = { [K in keyof RadioSnapshot]?: RadioSnapshot[K] | null };
+
+/** The events of a `Radio` and their listeners' arguments. */
+export interface RadioEvents {
+  /** Fields that changed since the previous snapshot (every field after open and after 'online'), and the whole new state. */
+  change: (changed: RadioChange, state: RadioState) => void;
+  /** A hard failure (I/O error, lost daemon connection, three timeouts in a row); calls reject with "Radio is offline" until 'online'. */
+  offline: (error: Error) => void;
+  /** The radio was reopened after 'offline'. */
+  online: () => void;
+  /** PTT was on longer than `maxTransmitMs`; the radio has been unkeyed. */
+  'transmit-timeout': () => void;
+}
+
+/**
+ * A `Movane` that follows its radio: snapshots of its state, 'change' events
+ * while listened to, supervision with reopening, and a transmit watchdog. It
+ * has every `Movane` method with the same behaviour and queue, and the
+ * methods of Node's EventEmitter.
+ */
+export declare class Radio extends Movane {
+  constructor(model: number, port?: string, options?: RadioOptions);
+  constructor(model: number, options: RadioOptions);
+
+  /** Reads the whole state as one queued job; rejects with Hamlib's text when the radio fails. */
+  getState(): Promise<RadioState>;
+  /** The last snapshot, or null before the first one. */
+  readonly state: RadioState | null;
+  /** False while offline. */
+  readonly online: boolean;
+
+  on<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  addListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  prependListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  once<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  prependOnceListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  off<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  removeListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  removeAllListeners(event?: keyof RadioEvents): this;
+  emit<E extends keyof RadioEvents>(event: E, ...args: Parameters<RadioEvents[E]>): boolean;
+  listenerCount(event: keyof RadioEvents): number;
+  listeners<E extends keyof RadioEvents>(event: E): RadioEvents[E][];
+  rawListeners<E extends keyof RadioEvents>(event: E): RadioEvents[E][];
+  eventNames(): (keyof RadioEvents)[];
+  setMaxListeners(n: number): this;
+  getMaxListeners(): number;
+}
+
 /** One serial port of `listPorts()`; the USB keys are present for USB ports whose device reports them. */
 export interface SerialPortInfo {
   /** What to give as the port: the first /dev/serial/by-id link (stable across replugging), else the device. */

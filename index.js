@@ -25,4 +25,7 @@ function load() {
   }
 }
 
-module.exports = { Movane: load().Movane, listPorts: require('./ports').listPorts };
+const native = load();
+const { defineRadio } = require('./radio.js');
+
+module.exports = { Movane: native.Movane, Radio: defineRadio(native), listPorts: require('./ports').listPorts };

@@ -1,6 +1,6 @@
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-const { Movane, listPorts } = require('./index.js');
+const { Movane, Radio, listPorts } = require('./index.js');
 
-export { Movane, listPorts };
+export { Movane, Radio, listPorts };

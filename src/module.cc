@@ -2,6 +2,7 @@
 
 #include "library_services.h"
 #include "rig_connection.h"
+#include "snapshot.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
   // The class's 84 methods, in the order they are defined.
@@ -101,6 +102,8 @@ Napi::Function NodeMovane::GetClass(Napi::Env env) {
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
   SetHamlibDebug(RIG_DEBUG_NONE);
   exports.Set(Napi::String::New(env, "Movane"), NodeMovane::GetClass(env));
+  // Not enumerable: the module's one export stays the class.
+  exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
   return exports;
 }
 

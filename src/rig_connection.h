@@ -165,6 +165,8 @@ class NodeMovane : public Napi::ObjectWrap<NodeMovane> {
   Napi::Value Submit(MovaneAsyncWorker* worker);
   // Called by a worker once its promise has settled.
   void WorkerDone();
+  // Calls queued or running on this object.
+  size_t QueueLength() const { return pending.size() + (workerRunning ? 1 : 0); }
 
   // Runs f(handle) on the JavaScript thread while no worker can release the
   // handle; the handle is null after destroy.
