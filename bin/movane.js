@@ -7,6 +7,7 @@
 const fs = require('fs');
 const util = require('util');
 const movane = require('..');
+const { formatFrequency, formatWidth, formatStrength } = require('../panel/format.js');
 
 const { Movane } = movane;
 
@@ -18,10 +19,12 @@ commands:
                          open the radio, select the VFO, set frequency and mode,
                          print what it then reports, close it
   monitor [--poll MS]    print one line per change of the radio until interrupted
-  panel [--listen HOST:PORT]
+                         (a snapshot every MS milliseconds, default 250)
+  panel [--listen HOST:PORT] [--poll MS] [--max-transmit S]
                          serve a page that shows and controls the radio
                          (default 127.0.0.1:8073; any other address needs the
-                         token printed at start)
+                         token printed at start); PTT is dropped after S
+                         seconds of transmitting (default 180)
   serial [--set NAME=VALUE,...] [--ptt TYPE] [--dcd TYPE] [--open]
                          show (and change) the serial settings and line types
                          without opening the radio; --open then opens it once
@@ -144,25 +147,6 @@ async function withRadio(values, work) {
 }
 
 // --- text -------------------------------------------------------------------
-
-/** 14074000 -> "14.074 000 MHz" (to the hertz). */
-function formatFrequency(hz) {
-  const h = Math.round(hz);
-  const rest = String(Math.abs(h) % 1e6).padStart(6, '0');
-  return `${Math.trunc(h / 1e6)}.${rest.slice(0, 3)} ${rest.slice(3)} MHz`;
-}
-
-/** 2400 -> "2.4 kHz", 500 -> "500 Hz". */
-function formatWidth(hz) {
-  return hz >= 1000 ? `${hz / 1000} kHz` : `${hz} Hz`;
-}
-
-/** Signal strength in dB relative to S9, as an S-meter reads (6 dB a unit). */
-function formatStrength(db) {
-  if (db > 0) return `S9+${db} dB`;
-  if (db === 0) return 'S9';
-  return `S${Math.max(0, Math.round(9 + db / 6))} (${db} dB)`;
-}
 
 function formatMode(mode) {
   return mode.bandwidth > 0 ? `${mode.mode}, passband ${formatWidth(mode.bandwidth)}` : mode.mode;
@@ -354,6 +338,121 @@ function version(values) {
   print(values, { hamlib: Movane.getHamlibVersion() }, (v) => v.hamlib);
 }
 
+// --- monitor ----------------------------------------------------------------
+
+const POWER = { 0: 'off', 1: 'on', 2: 'standby', 4: 'operate' };
+const onOff = (on) => (on ? 'on' : 'off');
+// Snapshot key -> [label, format] of a monitor line, in the snapshot's order.
+const FIELDS = {
+  frequency: ['frequency', formatFrequency],
+  mode: ['mode', String],
+  passband: ['passband', formatWidth],
+  vfo: ['VFO', String],
+  ptt: ['PTT', onOff],
+  split: ['split', onOff],
+  txVfo: ['TX VFO', String],
+  txFrequency: ['TX frequency', formatFrequency],
+  txMode: ['TX mode', String],
+  txPassband: ['TX passband', formatWidth],
+  otherFrequency: ['other VFO', formatFrequency],
+  otherMode: ['other mode', String],
+  otherPassband: ['other passband', formatWidth],
+  strength: ['S-meter', formatStrength],
+  powerstat: ['power', (p) => POWER[p] || String(p)],
+};
+
+function changeText(changed) {
+  return Object.entries(changed).filter(([key]) => FIELDS[key])
+    .map(([key, value]) => `${FIELDS[key][0]} ${value === null ? '-' : FIELDS[key][1](value)}`).join('  ');
+}
+
+const clock = (time) => new Date(time).toISOString().slice(11, 23);
+
+function positiveMs(text, option) {
+  if (text === undefined) return undefined;
+  if (!/^\d+$/.test(text) || Number(text) === 0) throw new UsageError(`${option} must be a number of milliseconds, not "${text}"`);
+  return Number(text);
+}
+
+// Until interrupted: one line per change, and offline/online.
+async function monitor(values) {
+  const poll = positiveMs(values.poll, '--poll');
+  const { Radio } = movane;
+  const t = target(values, (model, port) => (port === undefined
+    ? new Radio(model, { poll }) : new Radio(model, port, { poll })));
+  const { rig } = t;
+  const line = (event, time, fields, text) => {
+    console.log(values.json ? JSON.stringify({ event, time, ...fields }) : `${clock(time)}  ${text}`);
+  };
+  rig.on('change', (changed, state) => line('change', state.time, { changed, state }, changeText(changed)));
+  rig.on('offline', (err) => line('offline', Date.now(), { error: err.message },
+    `offline: ${radioFailure(t, t.where, err).message}`));
+  rig.on('online', () => line('online', Date.now(), {}, 'online'));
+  try {
+    await open(t);
+  } catch (err) {
+    await rig.destroy().catch(() => {});
+    throw err;
+  }
+  await untilSignal();
+  await rig.close().catch(() => {});
+  await rig.destroy().catch(() => {});
+}
+
+// Resolves on SIGINT or SIGTERM. A radio's own timers do not keep the
+// process alive; this one does, until then.
+function untilSignal() {
+  const keepAlive = setInterval(() => {}, 60000);
+  return new Promise((resolve) => {
+    const done = () => {
+      process.off('SIGINT', done);
+      process.off('SIGTERM', done);
+      clearInterval(keepAlive);
+      resolve();
+    };
+    process.on('SIGINT', done);
+    process.on('SIGTERM', done);
+  });
+}
+
+// --- panel ------------------------------------------------------------------
+
+const DEFAULT_LISTEN = '127.0.0.1:8073';
+const DEFAULT_MAX_TRANSMIT_S = 180;
+
+async function panel(values) {
+  const { startPanel, parseListen } = require('../panel.js');
+  let listen;
+  try {
+    listen = parseListen(values.listen === undefined ? DEFAULT_LISTEN : values.listen);
+  } catch (err) {
+    throw new UsageError(err.message);
+  }
+  const poll = positiveMs(values.poll, '--poll');
+  const maxTransmitMs = (values['max-transmit'] === undefined ? DEFAULT_MAX_TRANSMIT_S
+    : positiveMs(values['max-transmit'], '--max-transmit')) * 1000;
+  const { Radio } = movane;
+  const options = { maxTransmitMs, ...(poll === undefined ? {} : { poll }) };
+  const t = target(values, (model, port) => (port === undefined
+    ? new Radio(model, options) : new Radio(model, port, options)));
+  let server;
+  try {
+    await open(t);
+    server = await startPanel(t.rig, { ...listen, title: t.title }).catch((err) => {
+      throw new Error(`cannot listen on ${values.listen || DEFAULT_LISTEN}: ${err.message}`);
+    });
+  } catch (err) {
+    await t.rig.destroy().catch(() => {});
+    throw err;
+  }
+  console.log(`movane panel for ${t.title}: ${server.url}`);
+  if (server.token) console.log('Every request needs the token in this address; give it only to those who may transmit.');
+  await untilSignal();
+  await server.close();
+  await t.rig.close().catch(() => {});
+  await t.rig.destroy().catch(() => {});
+}
+
 // --- the table of commands --------------------------------------------------
 
 const RADIO = { model: { type: 'string' }, port: { type: 'string' } };
@@ -368,8 +467,11 @@ const commands = {
       vfo: { type: 'string' }, freq: { type: 'string' }, mode: { type: 'string' }, passband: { type: 'string' },
     },
   },
-  monitor: { run: (...args) => require('./monitor').monitor(...args), options: { ...RADIO, ...JSON_OPTION, poll: { type: 'string' } } },
-  panel: { run: (...args) => require('./panel-command').panel(...args), options: { ...RADIO, listen: { type: 'string' } } },
+  monitor: { run: monitor, options: { ...RADIO, ...JSON_OPTION, poll: { type: 'string' } } },
+  panel: {
+    run: panel,
+    options: { ...RADIO, listen: { type: 'string' }, poll: { type: 'string' }, 'max-transmit': { type: 'string' } },
+  },
   serial: {
     run: serial,
     options: {
