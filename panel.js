@@ -166,7 +166,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     try {
       pending = name === 'ptt' ? ptt(body) : COMMANDS[name](radio, body);
     } catch (err) {
-      throw new Refusal(400, err.message);
+      throw err instanceof Refusal ? err : new Refusal(400, err.message);
     }
     try {
       return { status: await pending };
