@@ -5,21 +5,9 @@ const assert = require('node:assert');
 const path = require('path');
 const { spawn } = require('child_process');
 const emulator = require('./helpers/kenwood-emulator');
+const { until } = require('./helpers/until');
 
 const bin = path.join(__dirname, '..', 'bin', 'movane.js');
-
-function until(what, check, ms = 8000) {
-  return new Promise((resolve, reject) => {
-    const deadline = Date.now() + ms;
-    const poll = () => {
-      const value = check();
-      if (value) return resolve(value);
-      if (Date.now() > deadline) return reject(new Error(`${what}: not within ${ms} ms`));
-      return setTimeout(poll, 10);
-    };
-    poll();
-  });
-}
 
 function monitor(args) {
   const child = spawn(process.execPath, [bin, 'monitor', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });

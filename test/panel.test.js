@@ -12,6 +12,7 @@ const { chromium } = require('playwright-core');
 const { Radio } = require('..');
 const { startPanel } = require('../panel.js');
 const emulator = require('./helpers/kenwood-emulator');
+const { until } = require('./helpers/until');
 
 const POLL = 250;
 const bin = path.join(__dirname, '..', 'bin', 'movane.js');
@@ -21,19 +22,6 @@ test.before(async () => {
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
 });
 test.after(() => browser.close());
-
-function until(what, check, ms = 5000) {
-  return new Promise((resolve, reject) => {
-    const deadline = Date.now() + ms;
-    const poll = async () => {
-      const value = await check();
-      if (value) return resolve(value);
-      if (Date.now() > deadline) return reject(new Error(`${what}: not within ${ms} ms`));
-      return setTimeout(poll, 10);
-    };
-    poll().catch(reject);
-  });
-}
 
 // One HTTP request; resolves { status, json }.
 function request(url, { method = 'GET', headers = {}, body } = {}) {
