@@ -15,6 +15,9 @@ const STATIC_DIR = path.join(__dirname, 'panel');
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8' };
 const MAX_BODY = 4096;
 const HEARTBEAT_MS = 15000;
+// A page holding PTT says so again every third of this; silence for this
+// long (a network gone without a word) unkeys.
+const HOLD_MS = 3000;
 const HEADERS = {
   'Cache-Control': 'no-store',
   'X-Content-Type-Options': 'nosniff',
@@ -85,13 +88,14 @@ function readStatic(secret) {
  * { url, token, address, close() } once listening; `token` is null on
  * loopback unless one is given.
  */
-async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '' } = {}) {
+async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs = HOLD_MS } = {}) {
   const needsToken = !isLoopback(host) || token !== undefined;
   const secret = needsToken ? token || crypto.randomBytes(24).toString('base64url') : null;
   const expected = needsToken ? digest(secret) : null;
   const files = readStatic(secret);
   const clients = new Map(); // id -> the event stream's response
   let pttHolder = null;
+  let holdTimer = null;
 
   function send(res, event, data) {
     res.write(`event: ${event}\ndata: ${JSON.stringify(data)}\n\n`);
@@ -101,6 +105,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
   }
   const info = () => ({
     title,
+    holdMs,
     modes: radio.getSupportedModes(),
     online: radio.online,
     state: radio.state,
@@ -114,9 +119,14 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
   };
   for (const [event, fn] of Object.entries(listeners)) radio.on(event, fn);
 
+  function letGo() {
+    pttHolder = null;
+    clearTimeout(holdTimer);
+    holdTimer = null;
+  }
   function unkeyFor(client) {
     if (pttHolder !== client) return;
-    pttHolder = null;
+    letGo();
     radio.setPtt(false).catch(() => {});
   }
 
@@ -175,16 +185,22 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     }
   }
 
-  // Keying needs the page's open event stream, so that its loss unkeys.
+  // Keying needs the page's open event stream, so that its loss unkeys, and
+  // a renewal from the page every so often; a hold that has lapsed is not
+  // taken up again by a late renewal.
   function ptt(body) {
     if (typeof body.ptt !== 'boolean') throw new TypeError('ptt must be true or false');
     if (!body.ptt) {
-      pttHolder = null;
+      letGo();
       return radio.setPtt(false);
     }
     if (!clients.has(body.client)) throw new Refusal(409, 'No event stream for this page: reload it');
+    if (body.renew === true && pttHolder !== body.client) throw new Refusal(409, 'PTT was released');
+    const keying = pttHolder !== body.client;
     pttHolder = body.client;
-    return radio.setPtt(true);
+    clearTimeout(holdTimer);
+    holdTimer = setTimeout(() => unkeyFor(body.client), holdMs);
+    return keying ? radio.setPtt(true) : Promise.resolve(0);
   }
 
   function events(req, res) {
@@ -259,7 +275,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       for (const res of clients.values()) res.end();
       clients.clear();
       if (holder !== null) {
-        pttHolder = null;
+        letGo();
         await radio.setPtt(false).catch(() => {});
       }
       server.closeAllConnections();

@@ -122,13 +122,18 @@
   // --- PTT: on while held ---------------------------------------------------
 
   let held = false;
+  let holdMs = 3000;
+  let renewTimer = null;
   let pttChain = Promise.resolve();
-  // In order, one after the other: a release never overtakes its press.
-  function pttRequest(on, options) {
-    pttChain = pttChain.then(() => post('ptt', { ptt: on, client }, options)).then(() => {}, (err) => {
-      say(err.message);
-      if (on) release();
-    });
+  // In order, one after the other: a release never overtakes its press, and
+  // a renewal queued before a release is dropped.
+  function pttRequest(on, { renew = false, ...options } = {}) {
+    const body = renew ? { ptt: true, client, renew } : { ptt: on, client };
+    pttChain = pttChain.then(() => (on && !held ? undefined : post('ptt', body, options)))
+      .then(() => {}, (err) => {
+        say(err.message);
+        if (on) release();
+      });
   }
   function press(event) {
     if (held) return;
@@ -136,10 +141,13 @@
     held = true;
     el.ptt.classList.add('held');
     pttRequest(true);
+    // The server unkeys when it stops hearing that the button is still held.
+    renewTimer = setInterval(() => pttRequest(true, { renew: true }), holdMs / 3);
   }
   function release() {
     if (!held) return;
     held = false;
+    clearInterval(renewTimer);
     el.ptt.classList.remove('held');
     pttRequest(false, { keepalive: true });
   }
@@ -188,6 +196,7 @@
   events.addEventListener('hello', (event) => {
     const hello = JSON.parse(event.data);
     client = hello.client;
+    holdMs = hello.holdMs;
     el.link.textContent = 'connected';
     el.link.className = 'badge online';
     if (hello.title) {

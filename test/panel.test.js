@@ -15,6 +15,7 @@ const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
 
 const POLL = 250;
+const HOLD = 200;
 const bin = path.join(__dirname, '..', 'bin', 'movane.js');
 
 let browser;
@@ -60,10 +61,11 @@ function openStream(url) {
 
 const shownFrequency = (page) => page.$eval('#frequency', (e) => e.textContent);
 
-test('the page shows the dummy rig and tunes it by typing, by the wheel and by mode', async (t) => {
+test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode, and keeps PTT only while it hears the page', async (t) => {
   const radio = new Radio(1, { poll: POLL });
+  await radio.setPttType('RIG');
   await radio.open();
-  const panel = await startPanel(radio, { port: 0, title: 'Hamlib Dummy (model 1)' });
+  const panel = await startPanel(radio, { port: 0, title: 'Hamlib Dummy (model 1)', holdMs: HOLD });
   const page = await browser.newPage({ viewport: { width: 800, height: 420 } });
   t.after(async () => {
     await page.close();
@@ -97,6 +99,28 @@ test('the page shows the dummy rig and tunes it by typing, by the wheel and by m
   await page.mouse.wheel(0, 100);
   await page.mouse.wheel(0, 100);
   await until('wheel on 100 Hz', async () => await radio.getFrequency() === 14074800);
+
+  // Held for several holds: the page's renewals keep it keyed.
+  await page.hover('#ptt');
+  await page.mouse.down();
+  await until('keyed', () => radio.getPtt());
+  await new Promise((resolve) => setTimeout(resolve, 4 * HOLD));
+  assert.strictEqual(await radio.getPtt(), true, 'still keyed while held');
+  await page.mouse.up();
+  await until('unkeyed', async () => !await radio.getPtt());
+
+  // A page that keys and then says nothing more (its network gone) is unkeyed.
+  const stream = await openStream(`${panel.url}events`);
+  t.after(() => stream.req.destroy());
+  const keyed = await request(`${panel.url}api/ptt`, { method: 'POST', headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ ptt: true, client: stream.client }) });
+  assert.strictEqual(keyed.status, 200);
+  assert.strictEqual(await radio.getPtt(), true);
+  await until('unkeyed after the hold lapsed', async () => !await radio.getPtt(), 3 * HOLD);
+  const late = await request(`${panel.url}api/ptt`, { method: 'POST', headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ ptt: true, client: stream.client, renew: true }) });
+  assert.deepStrictEqual([late.status, late.json], [409, { error: 'PTT was released' }], 'a late renewal does not key again');
+  assert.strictEqual(await radio.getPtt(), false);
 
   // A page of another name resolving to this address gets nothing.
   const port = new URL(panel.url).port;
