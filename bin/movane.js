@@ -368,15 +368,15 @@ function changeText(changed) {
 
 const clock = (time) => new Date(time).toISOString().slice(11, 23);
 
-function positiveMs(text, option) {
+function positiveCount(text, option, unit) {
   if (text === undefined) return undefined;
-  if (!/^\d+$/.test(text) || Number(text) === 0) throw new UsageError(`${option} must be a number of milliseconds, not "${text}"`);
+  if (!/^\d+$/.test(text) || Number(text) === 0) throw new UsageError(`${option} must be a number of ${unit}, not "${text}"`);
   return Number(text);
 }
 
 // Until interrupted: one line per change, and offline/online.
 async function monitor(values) {
-  const poll = positiveMs(values.poll, '--poll');
+  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
   const { Radio } = movane;
   const t = target(values, (model, port) => (port === undefined
     ? new Radio(model, { poll }) : new Radio(model, port, { poll })));
@@ -428,9 +428,9 @@ async function panel(values) {
   } catch (err) {
     throw new UsageError(err.message);
   }
-  const poll = positiveMs(values.poll, '--poll');
+  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
   const maxTransmitMs = (values['max-transmit'] === undefined ? DEFAULT_MAX_TRANSMIT_S
-    : positiveMs(values['max-transmit'], '--max-transmit')) * 1000;
+    : positiveCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
   const { Radio } = movane;
   const options = { maxTransmitMs, ...(poll === undefined ? {} : { poll }) };
   const t = target(values, (model, port) => (port === undefined

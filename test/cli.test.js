@@ -68,6 +68,8 @@ test('usage errors exit 2 with the offending word and the usage on stderr, and o
   for (const [args, message] of [
     [['status', '--model', 'abc'], 'movane: --model must be a model number, not "abc"'],
     [['set', '--freq', '14.074MHz'], 'movane: --freq must be a number of Hz, not "14.074MHz"'],
+    [['panel', '--listen', 'radio'], 'movane: --listen takes HOST:PORT, not "radio"'],
+    [['panel', '--max-transmit=-5'], 'movane: --max-transmit must be a number of seconds, not "-5"'],
   ]) {
     const r = cli(...args);
     assert.deepStrictEqual([r.status, r.stdout, r.stderr.trim()], [2, '', message], args.join(' '));

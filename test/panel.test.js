@@ -203,6 +203,14 @@ test('off loopback with its token: the page follows and tunes the emulator, PTT 
   await page.waitForFunction(() => document.getElementById('frequency').textContent === '21.074000', null,
     { timeout: 2 * POLL, polling: 10 });
 
+  // The line goes away and comes back: the page says so, and commands meanwhile get 503.
+  await emu.unplug();
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'offline');
+  const offline = await request(`${base}api/frequency`, { method: 'POST', headers: auth, body: '{"frequency":7000000}' });
+  assert.deepStrictEqual([offline.status, offline.json], [503, { error: 'Radio is offline' }]);
+  await emu.plug();
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'online');
+
   // Held, then released.
   const box = await page.locator('#ptt').boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
