@@ -79,15 +79,18 @@ test('usage errors exit 2 with the offending word and the usage on stderr, and o
   assert.match(help.stdout, /^usage: movane/);
 });
 
-test('status and set print a few readable lines; --json prints the report', () => {
-  const r = cli('set', '--freq', '14074000', '--mode', 'CW');
+test('status prints a few readable lines; --json prints the report of every command', () => {
+  const r = cli('status');
   assert.strictEqual(r.status, 0, r.stderr);
   const lines = r.stdout.trimEnd().split('\n');
   assert.strictEqual(lines[0], 'Hamlib Dummy (model 1)');
   const rows = Object.fromEntries(lines.slice(1).map((l) => l.split(/\s{2,}/)));
-  assert.deepStrictEqual(Object.keys(rows), ['frequency', 'mode', 'VFO', 'split', 'S-meter'], 'the dummy reads no PTT');
-  assert.strictEqual(rows.frequency, '14.074 000 MHz');
-  assert.match(rows.mode, /^CW, passband [\d.]+ k?Hz$/);
+  // The dummy reads PTT only where its PTT type is RIG from the start (Hamlib 4.7).
+  const ptt = rows.PTT === undefined ? [] : ['PTT'];
+  assert.deepStrictEqual(Object.keys(rows), ['frequency', 'mode', 'VFO', 'split', ...ptt, 'S-meter']);
+  if (ptt.length) assert.strictEqual(rows.PTT, 'off');
+  assert.strictEqual(rows.frequency, '145.000 000 MHz');
+  assert.strictEqual(rows.mode, 'FM, passband 15 kHz');
   assert.strictEqual(rows.VFO, 'VFO-A');
   assert.strictEqual(rows.split, 'off');
   assert.match(rows['S-meter'], /^S\d( \(-\d+ dB\))?$|^S9\+\d+ dB$/);
