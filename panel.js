@@ -151,8 +151,10 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       req.on('data', (chunk) => {
         size += chunk.length;
         if (size > MAX_BODY) {
+          // The rest is read and dropped; the answer closes the connection.
+          req.removeAllListeners('data');
+          req.resume();
           reject(new Refusal(413, 'Request too large'));
-          req.destroy();
         } else {
           chunks.push(chunk);
         }
@@ -243,6 +245,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     } catch (err) {
       if (!(err instanceof Refusal)) throw err;
       if (res.headersSent) return res.destroy();
+      if (err.status === 413) res.setHeader('Connection', 'close');
       return reply(res, err.status, { error: err.message });
     }
   }

@@ -186,6 +186,10 @@ test('off loopback with its token: the page follows and tunes the emulator, PTT 
     assert.strictEqual(r.status, 400, `${command} ${body}`);
     assert.match(r.json.error, message, `${command} ${body}`);
   }
+  for (const [headers, body, status] of [[{ ...auth, 'Content-Type': 'text/plain' }, '{"frequency":7000000}', 415],
+    [auth, JSON.stringify({ frequency: 7000000, pad: 'x'.repeat(10000) }), 413]]) {
+    assert.strictEqual((await request(`${base}api/frequency`, { method: 'POST', headers, body })).status, status);
+  }
   const noStream = await request(`${base}api/ptt`, { method: 'POST', headers: auth, body: '{"ptt":true,"client":"x"}' });
   assert.strictEqual(noStream.status, 409, 'keying needs an open event stream');
   await new Promise((resolve) => setTimeout(resolve, 2 * POLL));
