@@ -100,6 +100,13 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
   await page.mouse.wheel(0, 100);
   await until('wheel on 100 Hz', async () => await radio.getFrequency() === 14074800);
 
+  await page.check('#split');
+  await until('split on, transmitting on the other VFO', async () => {
+    const split = await radio.getSplit();
+    return split.enabled && split.txVfo === 'VFO-B';
+  });
+  await page.waitForFunction(() => document.getElementById('split-info').textContent === 'TX on VFO-B');
+
   // Held for several holds: the page's renewals keep it keyed.
   await page.hover('#ptt');
   await page.mouse.down();
