@@ -20,7 +20,9 @@ const bin = path.join(__dirname, '..', 'bin', 'movane.js');
 
 let browser;
 test.before(async () => {
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+  // The browser is not ours to sanitize: it runs without the sanitizer run's preload.
+  const env = Object.fromEntries(Object.entries(process.env).filter(([k]) => !/^(LD_PRELOAD|ASAN_|UBSAN_)/.test(k)));
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', env });
 });
 test.after(() => browser.close());
 
