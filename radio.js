@@ -73,7 +73,6 @@ function defineRadio({ Movane, internals }) {
     #backoff = 0;
     #reopenTimer = null;
     #reopening = null;
-    #pollTimer = null;
     #polling = false;
     #snapshot = null;
     #state = null;
@@ -167,9 +166,9 @@ function defineRadio({ Movane, internals }) {
       this.#offline = false;
       this.#era++;
       clearTimeout(this.#reopenTimer);
-      clearTimeout(this.#pollTimer);
       clearTimeout(this.#transmitTimer);
-      this.#reopenTimer = this.#pollTimer = this.#transmitTimer = null;
+      this.#reopenTimer = this.#transmitTimer = null;
+      this.#updatePolling();
       this.#reopening = null;
       this.#unkeyWhenOnline = false;
       if (this.#state) this.#state = { ...this.#state, online: false };
@@ -202,8 +201,7 @@ function defineRadio({ Movane, internals }) {
     #goOffline(err) {
       this.#offline = true;
       this.#era++;
-      clearTimeout(this.#pollTimer);
-      this.#pollTimer = null;
+      this.#updatePolling();
       if (this.#state) this.#state = { ...this.#state, online: false };
       this.#emit('offline', err);
       // The lost connection is closed now; reopening waits its delay.
@@ -234,8 +232,8 @@ function defineRadio({ Movane, internals }) {
         this.#reopening = null;
         this.#follow();
         this.#emit('online');
-        // A full 'change' at once, whether or not the polling runs.
-        this.#read().catch(() => {});
+        // A full 'change' at once, also when the polling has not just read one.
+        if (!this.#polling) this.#read().catch(() => {});
         if (this.#unkeyWhenOnline) this.#unkey();
         return status;
       }, (err) => {
@@ -252,38 +250,40 @@ function defineRadio({ Movane, internals }) {
       return this.#following && !this.#offline && (this.#options.pollSet || this.listenerCount('change') > 0);
     }
 
-    #updatePolling() {
-      if (!this.#shouldPoll()) {
-        clearTimeout(this.#pollTimer);
-        this.#pollTimer = null;
-      } else if (!this.#pollTimer && !this.#polling) {
-        this.#schedulePoll(0);
-      }
-    }
+    // Radios polled at the same interval share one timer, so that their
+    // snapshots start together and end together: the process wakes once
+    // for all of them, not once for each.
+    static #clocks = new Map(); // interval -> { timer, radios }
 
-    #schedulePoll(delay) {
-      this.#pollTimer = setTimeout(() => this.#tick(), delay);
-      this.#pollTimer.unref();
+    #updatePolling() {
+      const interval = this.#options.poll;
+      let clock = Radio.#clocks.get(interval);
+      if (!this.#shouldPoll()) {
+        if (clock && clock.radios.delete(this) && clock.radios.size === 0) {
+          clearInterval(clock.timer);
+          Radio.#clocks.delete(interval);
+        }
+        return;
+      }
+      if (clock && clock.radios.has(this)) return;
+      if (!clock) {
+        const radios = new Set();
+        const timer = setInterval(() => { for (const radio of radios) radio.#tick(); }, interval);
+        timer.unref();
+        clock = { timer, radios };
+        Radio.#clocks.set(interval, clock);
+      }
+      clock.radios.add(this);
+      // The first snapshot at once, not at the next tick.
+      this.#tick();
     }
 
     // A snapshot is queued only behind nothing: a program's call then waits
     // for at most the one in progress.
     #tick() {
-      this.#pollTimer = null;
-      if (!this.#shouldPoll()) return;
-      const started = Date.now();
-      if (internals.queueLength(this) > 0) {
-        this.#schedulePoll(this.#options.poll);
-        return;
-      }
+      if (this.#polling || !this.#shouldPoll() || internals.queueLength(this) > 0) return;
       this.#polling = true;
-      const era = this.#era;
-      this.#read().catch(() => {}).then(() => {
-        this.#polling = false;
-        if (era === this.#era && this.#shouldPoll() && !this.#pollTimer) {
-          this.#schedulePoll(Math.max(0, started + this.#options.poll - Date.now()));
-        }
-      });
+      this.#read().catch(() => {}).then(() => { this.#polling = false; });
     }
 
     #read() {
