@@ -26,6 +26,17 @@ function load() {
 }
 
 const native = load();
+
+// The end of the process (process.exit(), the loop draining, an uncaught
+// exception, a signal that no listener of the program takes) unkeys every
+// transmitter keyed on this thread, and on the main thread every worker's
+// too, synchronously: no promise settles then. signal-exit leaves a signal
+// alone when the program listens for it, and re-raises it otherwise, so the
+// exit status is unchanged.
+const { onExit } = require('signal-exit');
+const { isMainThread } = require('worker_threads');
+onExit(() => { native.releaseTransmitters(isMainThread); });
+
 const { defineRadio } = require('./radio.js');
 
 module.exports = { Movane: native.Movane, Radio: defineRadio(native), listPorts: require('./ports').listPorts };

@@ -3,6 +3,7 @@
 #include "library_services.h"
 #include "rig_connection.h"
 #include "snapshot.h"
+#include "transmit_guard.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
   // The class's 84 methods, in the order they are defined.
@@ -104,6 +105,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   exports.Set(Napi::String::New(env, "Movane"), NodeMovane::GetClass(env));
   // Not enumerable: the module's one export stays the class.
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
+  InitTransmitGuard(env, exports);
   return exports;
 }
 
