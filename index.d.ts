@@ -521,3 +521,28 @@ export declare class Radio extends Movane {
   setMaxListeners(n: number): this;
   getMaxListeners(): number;
 }
+
+/** One serial port of `listPorts()`; the USB keys are present for USB ports whose device reports them. */
+export interface SerialPortInfo {
+  /** What to give as the port: the first /dev/serial/by-id link (stable across replugging), else the device. */
+  path: string;
+  /** The device node, e.g. "/dev/ttyUSB0". */
+  device: string;
+  /** Its /dev/serial/by-id links. */
+  byId: string[];
+  /** The kernel driver, e.g. "ftdi_sio", "cp210x", "cdc_acm". */
+  driver?: string;
+  /** USB vendor and product ids, four hex digits. */
+  vendorId?: string;
+  productId?: string;
+  manufacturer?: string;
+  product?: string;
+  serialNumber?: string;
+}
+
+/**
+ * The serial ports a radio may be on: /dev/serial/by-id links and the
+ * ttyUSB*, ttyACM* and ttyS* devices that exist, USB ports first.
+ * `root` stands for "/" (a copy of /dev and /sys).
+ */
+export function listPorts(options?: { root?: string }): Promise<SerialPortInfo[]>;

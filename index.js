@@ -39,4 +39,4 @@ onExit(() => { native.releaseTransmitters(isMainThread); });
 
 const { defineRadio } = require('./radio.js');
 
-module.exports = { Movane: native.Movane, Radio: defineRadio(native) };
+module.exports = { Movane: native.Movane, Radio: defineRadio(native), listPorts: require('./ports').listPorts };

@@ -23,7 +23,9 @@ fs.rmSync(path.join(mirror, 'test'), { recursive: true, force: true });
 fs.rmSync(path.join(mirror, 'src'), { recursive: true, force: true });
 fs.rmSync(reports, { recursive: true, force: true });
 fs.mkdirSync(reports, { recursive: true });
-for (const rel of ['binding.gyp', 'package.json', 'index.js', 'index.mjs', 'index.d.ts', 'radio.js', 'src', 'bin', 'examples', 'scripts', 'test']) copy(rel);
+// What the package ships (its "files") and what the tests use besides.
+const shipped = require(path.join(root, 'package.json')).files.map((f) => f.replace(/\/$/, ''));
+for (const rel of new Set([...shipped, 'package.json', 'examples', 'scripts', 'test'])) copy(rel);
 const modules = path.join(mirror, 'node_modules');
 if (!fs.existsSync(modules)) fs.symlinkSync(path.join(root, 'node_modules'), modules, 'dir');
 
