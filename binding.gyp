@@ -12,7 +12,8 @@
       "defines": [
         "NAPI_VERSION=8",
         "NAPI_DISABLE_CPP_EXCEPTIONS",
-        "NODE_ADDON_API_DISABLE_DEPRECATED"
+        "NODE_ADDON_API_DISABLE_DEPRECATED",
+        "MOVANE_HAMLIB_HEADERS=<!(pkg-config --modversion hamlib)"
       ],
       "cflags": ["-Wall", "-Wextra", "<!@(pkg-config --cflags hamlib)"],
       "cflags_cc": ["-Wall", "-Wextra", "-std=c++17", "<!@(pkg-config --cflags hamlib)"],

@@ -94,17 +94,16 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : Napi::ObjectWrap<NodeMo
     return;
   }
 
-  // rig_open takes the path from the mirror when it is set, so write both.
-  CopyPath(rigHandle->state.rigport.pathname, portPath);
-  CopyPath(rigHandle->state.rigport_deprecated.pathname, portPath);
+  // Through Hamlib's own setting, which also fills the deprecated mirror
+  // that rig_open takes the path from, wherever this version keeps either.
+  rig_set_conf(rigHandle, rig_token_lookup(rigHandle, "rig_pathname"), portPath);
   // A model without a serial line keeps its own port type: forcing serial
   // would make the dummy rig open its path as a tty.
   if (isNetworkRig) {
-    rigHandle->state.rigport.type.rig = RIG_PORT_NETWORK;
+    RigPort(rigHandle)->type.rig = RIG_PORT_NETWORK;
   } else if (rigHandle->caps->port_type == RIG_PORT_SERIAL) {
-    rigHandle->state.rigport.type.rig = RIG_PORT_SERIAL;
+    RigPort(rigHandle)->type.rig = RIG_PORT_SERIAL;
   }
-  rigHandle->state.rigport_deprecated.type.rig = rigHandle->state.rigport.type.rig;
   rigIsOpen = false;
 }
 
