@@ -1,27 +1,17 @@
 'use strict';
 // Runs a piece of test code in a child node with the failure-injection
 // library preloaded; returns what the code returned and what Hamlib was asked.
-const { execFileSync, spawn } = require('child_process');
+const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
+const { compileFixture } = require('./compile');
+
 const root = path.join(__dirname, '..', '..');
-const srcDir = path.join(root, 'test', 'fixtures', 'fault');
-const lib = path.join(root, 'build', 'fault', 'libhamlibfault.so');
 
 function faultLibrary() {
-  const sources = fs.readdirSync(srcDir).filter((f) => /\.[ch]$/.test(f)).map((f) => path.join(srcDir, f));
-  const newest = Math.max(...sources.map((f) => fs.statSync(f).mtimeMs));
-  if (!fs.existsSync(lib) || fs.statSync(lib).mtimeMs < newest) {
-    fs.mkdirSync(path.dirname(lib), { recursive: true });
-    const cflags = execFileSync('pkg-config', ['--cflags', 'hamlib'], { encoding: 'utf8' }).trim().split(/\s+/).filter(Boolean);
-    const tmp = `${lib}.${process.pid}`;
-    execFileSync('cc', ['-shared', '-fPIC', '-O1', '-Wall', '-Wextra', ...cflags, '-o', tmp,
-      ...sources.filter((f) => f.endsWith('.c')), '-ldl', '-lpthread'], { stdio: 'inherit' });
-    fs.renameSync(tmp, lib);
-  }
-  return lib;
+  return compileFixture('fault', 'libhamlibfault.so', ['-shared', '-fPIC', '-ldl', '-lpthread']);
 }
 
 // faults: { rig_close: { status: -6 }, rig_get_vfo: { out: 2, times: 1 } }
