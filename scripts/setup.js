@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 'use strict';
 // One step before the demo and the tests: install what is missing (Debian's
-// packages, the npm dependencies), then build the module if it is missing or
-// older than its sources.
+// packages, the npm dependencies), then build the module if it is missing,
+// older than its sources, or built against another Hamlib than pkg-config
+// names now.
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
@@ -73,6 +74,18 @@ function newestSource() {
   return newest;
 }
 
+function hamlibHeaders() {
+  return (spawnSync('pkg-config', ['--modversion', 'hamlib'], { encoding: 'utf8' }).stdout || '').trim();
+}
+
+function builtHamlib() {
+  try {
+    return fs.readFileSync(path.join(root, 'build', 'hamlib-version'), 'utf8').trim();
+  } catch (_) {
+    return null;
+  }
+}
+
 function ensureBuild() {
   const npm = process.env.npm_execpath
     ? [process.execPath, [process.env.npm_execpath]]
@@ -83,7 +96,7 @@ function ensureBuild() {
     run(npm[0], [...npm[1], 'install', '--no-audit', '--no-fund']);
   }
   const mod = path.join(root, 'build', 'Release', 'movane.node');
-  if (!fs.existsSync(mod) || fs.statSync(mod).mtimeMs < newestSource()) {
+  if (!fs.existsSync(mod) || fs.statSync(mod).mtimeMs < newestSource() || builtHamlib() !== hamlibHeaders()) {
     run(process.execPath, [path.join(__dirname, 'build.js')]);
   }
 }

@@ -1,7 +1,10 @@
 'use strict';
 // The tarball of `npm pack` installs into a fresh empty project offline
-// (building against the system Hamlib and the Node headers beside node),
-// and works there from CommonJS, ESM and TypeScript. One test: it builds.
+// (building against the Hamlib pkg-config names and the Node headers beside
+// node), and works there from CommonJS, ESM and TypeScript. One test: it
+// builds. Its one dependency, node-addon-api, comes packed from the
+// project's own node_modules, so that nothing needs npm's cache or the
+// registry.
 const test = require('node:test');
 const assert = require('node:assert');
 const { spawnSync } = require('child_process');
@@ -50,11 +53,16 @@ test('npm pack installs offline into an empty project and works from CommonJS, E
   assert.strictEqual(packed.status, 0, packed.out);
   const tgz = fs.readdirSync(dir).find((f) => f.endsWith('.tgz'));
   assert.ok(tgz, `no tarball in ${dir}: ${packed.out}`);
+  const depDir = path.join(dir, 'deps');
+  fs.mkdirSync(depDir);
+  const depPacked = npmRun(['pack', path.join(root, 'node_modules', 'node-addon-api'), '--pack-destination', depDir, '--silent'], dir);
+  assert.strictEqual(depPacked.status, 0, depPacked.out);
+  const dep = path.join(depDir, fs.readdirSync(depDir).find((f) => f.endsWith('.tgz')));
 
   const project = path.join(dir, 'project');
   fs.mkdirSync(project);
   fs.writeFileSync(path.join(project, 'package.json'), JSON.stringify({ name: 'uses-movane', version: '1.0.0', private: true }));
-  const installed = npmRun(['install', '--offline', '--no-audit', '--no-fund', path.join(dir, tgz)], project);
+  const installed = npmRun(['install', '--offline', '--no-audit', '--no-fund', dep, path.join(dir, tgz)], project);
   assert.strictEqual(installed.status, 0, installed.out);
   const pkgDir = path.join(project, 'node_modules', 'movane');
   assert.ok(fs.existsSync(path.join(pkgDir, 'build', 'Release', 'movane.node')), 'built on install');
