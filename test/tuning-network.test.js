@@ -56,8 +56,10 @@ test('frequency, mode and passband, split and PTT set through the module are hel
   assert.strictEqual(await rig.setSplit(true, 'VFO-A', 'VFO-A'), 0);
   assert.strictEqual(await rig.setMode('CW', 'wide'), 0);
   assert.deepStrictEqual(await rigctl('t', 's', 'm'), ['0', '1', 'VFOA', 'CW', '2400']);
+  // Split off naming VFO B after transmitting on A: the dummy of 4.5 takes
+  // B, later ones keep A, as Hamlib's own dummy does in-process.
   await rig.setSplit(false);
-  assert.deepStrictEqual(await rigctl('s'), ['0', 'VFOB']);
+  assert.deepStrictEqual(await rigctl('s'), ['0', hamlib().txVfoAfterSplitOff]);
 });
 
 test('the VFO selected through the module is the daemon\'s', async () => {
