@@ -30,14 +30,26 @@ int OpenAsyncWorker::Call(RIG* rig) {
   return RIG_OK;
 }
 
+int CloseRig(RIG* rig, bool morseQueued) {
+#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
+  if (morseQueued) rig_stop_morse(rig, RIG_VFO_CURR);
+#else
+  (void)morseQueued;
+#endif
+  return rig_close(rig);
+}
+
 int CloseAsyncWorker::Call(RIG* rig) {
   if (!owner->rigIsOpen) return RIG_OK;
   int status;
   {
     std::lock_guard<std::mutex> port(HamlibPortLock());
-    status = rig_close(rig);
+    status = CloseRig(rig, owner->morseQueued);
   }
-  if (status == RIG_OK) owner->rigIsOpen = false;
+  if (status == RIG_OK) {
+    owner->rigIsOpen = false;
+    owner->morseQueued = false;
+  }
   return status;
 }
 

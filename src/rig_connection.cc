@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "async_worker.h"
+#include "lifecycle.h"
 
 std::mutex& HamlibGlobalLock() {
   static std::mutex lock;
@@ -114,10 +115,11 @@ NodeMovane::~NodeMovane() {
   if (!rigHandle || workerRunning) return;
   RIG* rig = rigHandle;
   bool open = rigIsOpen;
+  bool morse = morseQueued;
   rigHandle = nullptr;
   rigIsOpen = false;
-  auto release = [rig, open](std::unique_lock<std::mutex> port) {
-    if (open) rig_close(rig);
+  auto release = [rig, open, morse](std::unique_lock<std::mutex> port) {
+    if (open) CloseRig(rig, morse);
     std::lock_guard<std::mutex> lock(HamlibGlobalLock());
     rig_cleanup(rig);
   };

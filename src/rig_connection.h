@@ -206,6 +206,8 @@ class NodeMovane : public Napi::ObjectWrap<NodeMovane> {
 
   RIG* rigHandle = nullptr;
   std::atomic<bool> rigIsOpen{false};
+  // Morse handed to Hamlib since the last close, which Hamlib may still hold.
+  std::atomic<bool> morseQueued{false};
   // Held for the length of every Hamlib call on this handle, whatever thread
   // makes it, so that a caller outside the queue (an exit path) can wait for
   // the call in flight and never overlap it.

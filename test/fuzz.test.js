@@ -162,10 +162,21 @@ function withTimeout(promise, ms) {
   ]).finally(() => clearTimeout(timer));
 }
 
-// Calls that would hurt the dummy rig itself rather than test the module.
-function excluded(method, values) {
+// Hamlib 4.6 and later queue Morse for a thread of their own; 4.5 sends it
+// at once.
+function queuesMorse(version) {
+  const [major, minor] = /(\d+)\.(\d+)/.exec(version).slice(1).map(Number);
+  return major > 4 || (major === 4 && minor >= 6);
+}
+
+// Calls that would hurt Hamlib itself rather than test the module.
+function excluded(method, values, hamlibVersion) {
   // MCL corrupts the dummy's channel memory; destroy then aborts in Hamlib.
   if (method === 'vfoOperation' && values.some((v) => v === 'MCL')) return true;
+  // Pushing the 1 MB text into that queue now and then leaves the queue's
+  // lock held by the pushing thread, and the handle's next rig_send_morse
+  // waits for ever (seen in plain C against 4.6.2 and 4.7.2).
+  if (method === 'sendMorse' && queuesMorse(hamlibVersion) && typeof values[0] === 'string' && values[0].length > 4096) return true;
   return false;
 }
 
@@ -235,7 +246,7 @@ async function runChild(seed) {
       const turns = slow[name] !== undefined ? slow[name] : sweep ? 2 * pool.length : callsPerMethod;
       for (let i = 0; i < turns; i++) {
         const args = argList(rand, pool, sweep ? { at: Math.floor(i / pool.length), entry: pool[i % pool.length] } : null);
-        if (excluded(name, args.values)) continue;
+        if (excluded(name, args.values, Movane.getHamlibVersion())) continue;
         if (rand() < 0.1) {
           // A receiver that is not a Movane.
           const e = pool[Math.floor(rand() * pool.length)];

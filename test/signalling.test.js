@@ -265,3 +265,24 @@ test('after destroy every method of these families rejects, none throws', async 
   ];
   for (const call of calls) await assert.rejects(call(), { message: DESTROYED });
 });
+
+test('Morse still queued when the rig closes does not hang the next sendMorse after an open', async () => {
+  // Hamlib 4.6 and later send Morse from a queue on a thread of their own;
+  // a close with text still queued left that queue locked, and a later
+  // sendMorse waited for ever (4.5 has no queue).
+  const run = await runWithFaults({}, `
+    const rig = new Movane(1);
+    const text = 'CQ '.repeat(2000);
+    const out = [];
+    for (let round = 0; round < 8; round++) {
+      await rig.open();
+      await rig.setMode('CW');
+      out.push(await rig.sendMorse(text));
+      await rig.close();
+    }
+    await rig.destroy();
+    return out;
+  `, { timeout: 30000 });
+  assert.strictEqual(run.signal, null, 'the child hung and was killed');
+  assert.deepStrictEqual(run.result, Array(8).fill(0));
+});
