@@ -29,4 +29,16 @@ function load() {
   }
 }
 
-module.exports = { Movane: load().Movane };
+const native = load();
+
+// The end of the process (process.exit(), the loop draining, an uncaught
+// exception, a signal that no listener of the program takes) unkeys every
+// transmitter keyed on this thread, and on the main thread every worker's
+// too, synchronously: no promise settles then. signal-exit leaves a signal
+// alone when the program listens for it, and re-raises it otherwise, so the
+// exit status is unchanged.
+const { onExit } = require('signal-exit');
+const { isMainThread } = require('worker_threads');
+onExit(() => { native.releaseTransmitters(isMainThread); });
+
+module.exports = { Movane: native.Movane };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "transmit_guard.h"
+
 int NodeMovane::freq_change_cb(RIG*, vfo_t, freq_t freq, rig_ptr_t) {
   printf("Rig changed freq to %0.7f Hz\n", freq);
   return RIG_OK;
@@ -41,6 +43,8 @@ int CloseRig(RIG* rig, bool morseQueued) {
 
 int CloseAsyncWorker::Call(RIG* rig) {
   if (!owner->rigIsOpen) return RIG_OK;
+  // A keyed transmitter is unkeyed first; the port is closed whatever that gives.
+  int released = ReleaseTransmitter(owner, rig);
   int status;
   {
     std::lock_guard<std::mutex> port(HamlibPortLock());
@@ -50,12 +54,14 @@ int CloseAsyncWorker::Call(RIG* rig) {
     owner->rigIsOpen = false;
     owner->morseQueued = false;
   }
-  return status;
+  return ReleaseOutcome(released, status, errorMessage);
 }
 
 int DestroyAsyncWorker::Call(RIG* rig) {
   // Synchronous readers see no handle while it is being released.
   bool wasOpen = owner->rigIsOpen;
+  // A keyed transmitter is unkeyed first; the handle is released whatever that gives.
+  int released = wasOpen ? ReleaseTransmitter(owner, rig) : RIG_OK;
   owner->rigIsOpen = false;
   owner->SetHandle(nullptr);
   int status;
@@ -68,7 +74,7 @@ int DestroyAsyncWorker::Call(RIG* rig) {
     owner->SetHandle(rig);
     owner->rigIsOpen = wasOpen;
   }
-  return status;
+  return ReleaseOutcome(released, status, errorMessage);
 }
 
 Napi::Value NodeMovane::Open(const Napi::CallbackInfo& info) {

@@ -2,6 +2,7 @@
 
 #include "library_services.h"
 #include "rig_connection.h"
+#include "transmit_guard.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
   // The class's 84 methods, in the order they are defined.
@@ -102,6 +103,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   if (!HamlibMatchesHeaders(env)) return exports;
   SetHamlibDebug(RIG_DEBUG_NONE);
   exports.Set(Napi::String::New(env, "Movane"), NodeMovane::GetClass(env));
+  InitTransmitGuard(env, exports);
   return exports;
 }
 

@@ -7,6 +7,7 @@
 
 #include "async_worker.h"
 #include "lifecycle.h"
+#include "transmit_guard.h"
 
 std::mutex& HamlibGlobalLock() {
   static std::mutex lock;
@@ -112,13 +113,15 @@ NodeMovane::~NodeMovane() {
   // Pending workers hold a reference to the object, so this runs with a
   // worker still on the pool only while the environment is torn down; the
   // handle is left to the process exit then, as that worker may be using it.
+  bool keyed = ForgetTransmitter(this);
   if (!rigHandle || workerRunning) return;
   RIG* rig = rigHandle;
   bool open = rigIsOpen;
   bool morse = morseQueued;
   rigHandle = nullptr;
   rigIsOpen = false;
-  auto release = [rig, open, morse](std::unique_lock<std::mutex> port) {
+  auto release = [rig, open, keyed, morse](std::unique_lock<std::mutex> port) {
+    if (open && keyed) UnkeyBeforeRelease(rig);
     if (open) CloseRig(rig, morse);
     std::lock_guard<std::mutex> lock(HamlibGlobalLock());
     rig_cleanup(rig);

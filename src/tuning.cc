@@ -96,5 +96,6 @@ Napi::Value NodeMovane::SetPtt(const Napi::CallbackInfo& info) {
   if (info.Length() < 1) return ThrowTypeError(env, "Must specify PTT state");
   if (!info[0].IsBoolean()) return ThrowTypeError(env, "PTT state must be boolean");
   ptt_t ptt = info[0].As<Napi::Boolean>().Value() ? RIG_PTT_ON : RIG_PTT_OFF;
+  WatchTransmitter(this, ptt);
   return StartWorker<SetPttAsyncWorker>(this, env, [&](auto& w) { w.ptt = ptt; });
 }

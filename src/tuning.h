@@ -5,6 +5,7 @@
 #include <string>
 
 #include "async_worker.h"
+#include "transmit_guard.h"
 #include "vfo_mode_args.h"
 
 struct SetFrequencyAsyncWorker : RigWorker<SetFrequencyAsyncWorker> {
@@ -66,7 +67,7 @@ struct GetModeAsyncWorker : RigWorker<GetModeAsyncWorker> {
 struct SetPttAsyncWorker : RigWorker<SetPttAsyncWorker> {
   using RigWorker::RigWorker;
   ptt_t ptt = RIG_PTT_OFF;
-  int Call(RIG* rig) { return rig_set_ptt(rig, RIG_VFO_CURR, ptt); }
+  int Call(RIG* rig) { return KeyTransmitter(owner, rig, ptt); }
 };
 
 #endif

@@ -40,38 +40,46 @@ function preload(lib) {
 
 const MARK = '\u0001RESULT\u0001';
 
+// Starts `node ...args` with the library preloaded. Returns the child and a
+// promise of { calls, stdout, stderr, code, signal } once it has ended.
+// log: false records no calls (a benchmark's child, where the log would cost).
+function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true } = {}) {
+  const logFile = path.join(os.tmpdir(), `movane-fault-${process.pid}-${Math.random().toString(36).slice(2)}.log`);
+  const child = spawn(process.execPath, args, {
+    env: { ...process.env, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), ...(log ? { HAMLIB_FAULT_LOG: logFile } : {}) },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let stdout = '';
+  let stderr = '';
+  child.stdout.on('data', (d) => { stdout += d; });
+  child.stderr.on('data', (d) => { stderr += d; });
+  const timer = setTimeout(() => child.kill('SIGKILL'), timeout);
+  const ended = new Promise((resolve, reject) => {
+    child.on('error', reject);
+    child.on('close', (code, signal) => {
+      clearTimeout(timer);
+      let calls = [];
+      try { calls = parseLog(fs.readFileSync(logFile, 'utf8')); fs.unlinkSync(logFile); } catch (_) { /* no call logged */ }
+      resolve({ calls, stdout, stderr, code, signal });
+    });
+  });
+  return { child, ended };
+}
+
 // body: the text of an async function body; `Movane` is in scope, and what it
 // returns (JSON-serialisable) comes back as `result`.
 // Resolves { result, calls, stdout, stderr, code, signal }.
-// log: false records no calls (a benchmark's child, where the log would cost).
-function runWithFaults(faults, body, { timeout = 60000, env = {}, log = true } = {}) {
-  const logFile = path.join(os.tmpdir(), `movane-fault-${process.pid}-${Math.random().toString(36).slice(2)}.log`);
+async function runWithFaults(faults, body, opts = {}) {
   const script = `
     const { Movane } = require(${JSON.stringify(root)});
     (async () => { ${body} })().then(
       (r) => { process.stdout.write(${JSON.stringify(MARK)} + JSON.stringify(r === undefined ? null : r) + '\\n'); },
       (e) => { process.stdout.write(${JSON.stringify(MARK)} + JSON.stringify({ uncaught: String(e && e.stack || e) }) + '\\n'); });
   `;
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, ['--expose-gc', '-e', script], {
-      env: { ...process.env, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), ...(log ? { HAMLIB_FAULT_LOG: logFile } : {}) },
-      stdio: ['ignore', 'pipe', 'pipe'],
-    });
-    let stdout = '';
-    let stderr = '';
-    child.stdout.on('data', (d) => { stdout += d; });
-    child.stderr.on('data', (d) => { stderr += d; });
-    const timer = setTimeout(() => child.kill('SIGKILL'), timeout);
-    child.on('error', reject);
-    child.on('close', (code, signal) => {
-      clearTimeout(timer);
-      let calls = [];
-      try { calls = parseLog(fs.readFileSync(logFile, 'utf8')); fs.unlinkSync(logFile); } catch (_) { /* no call logged */ }
-      const at = stdout.lastIndexOf(MARK);
-      const result = at >= 0 ? JSON.parse(stdout.slice(at + MARK.length).split('\n')[0]) : undefined;
-      resolve({ result, calls, stdout: at >= 0 ? stdout.slice(0, at) : stdout, stderr, code, signal });
-    });
-  });
+  const run = await spawnWithFaults(faults, ['--expose-gc', '-e', script], opts).ended;
+  const at = run.stdout.lastIndexOf(MARK);
+  const result = at >= 0 ? JSON.parse(run.stdout.slice(at + MARK.length).split('\n')[0]) : undefined;
+  return { ...run, result, stdout: at >= 0 ? run.stdout.slice(0, at) : run.stdout };
 }
 
-module.exports = { runWithFaults, faultLibrary };
+module.exports = { runWithFaults, spawnWithFaults, faultLibrary };
