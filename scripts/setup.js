@@ -90,7 +90,8 @@ function ensureBuild() {
   const npm = process.env.npm_execpath
     ? [process.execPath, [process.env.npm_execpath]]
     : ['npm', []];
-  const deps = ['node-addon-api', ...(forTests ? ['typescript'] : [])];
+  const pkg = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
+  const deps = [...Object.keys(pkg.dependencies || {}), ...(forTests ? Object.keys(pkg.devDependencies || {}) : [])];
   if (deps.some((d) => !fs.existsSync(path.join(root, 'node_modules', d, 'package.json')))) {
     // npm install also runs our own install script, which builds the module.
     run(npm[0], [...npm[1], 'install', '--no-audit', '--no-fund']);

@@ -43,7 +43,10 @@ const MARK = '\u0001RESULT\u0001';
 // Starts `node ...args` with the library preloaded. Returns the child and a
 // promise of { calls, stdout, stderr, code, signal } once it has ended.
 // log: false records no calls (a benchmark's child, where the log would cost).
-function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true } = {}) {
+// calls are the module's own; hamlibCalls: true adds the Hamlib calls that
+// Hamlib makes itself (they have args.by === 'hamlib'), which differ by
+// version.
+function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true, hamlibCalls = false } = {}) {
   const logFile = path.join(os.tmpdir(), `movane-fault-${process.pid}-${Math.random().toString(36).slice(2)}.log`);
   const child = spawn(process.execPath, args, {
     env: { ...process.env, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), ...(log ? { HAMLIB_FAULT_LOG: logFile } : {}) },
@@ -60,6 +63,7 @@ function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true }
       clearTimeout(timer);
       let calls = [];
       try { calls = parseLog(fs.readFileSync(logFile, 'utf8')); fs.unlinkSync(logFile); } catch (_) { /* no call logged */ }
+      if (!hamlibCalls) calls = calls.filter((c) => c.args.by !== 'hamlib');
       resolve({ calls, stdout, stderr, code, signal });
     });
   });
