@@ -322,9 +322,12 @@ function parentTests() {
       const timer = setTimeout(() => child.kill('SIGKILL'), 90000);
       child.on('close', (code, signal) => {
         clearTimeout(timer);
-        const last = out.trim().split('\n').pop();
+        // Where Hamlib fires the event callbacks (4.7), their lines share
+        // standard output with the summary, before or after it, and
+        // "PPT pushed!" has no line break.
+        const at = Math.max(out.lastIndexOf('{"seed"'), out.lastIndexOf('{"crashed"'));
         let summary = null;
-        try { summary = JSON.parse(last); } catch (_) { /* crashed before reporting */ }
+        try { summary = JSON.parse(out.slice(at).split('\n')[0]); } catch (_) { /* crashed before reporting */ }
         resolve({ code, signal, summary, stderr: err });
       });
     });

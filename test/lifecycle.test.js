@@ -139,8 +139,8 @@ test('collecting an open object does not wait for another radio\'s slow close', 
 const EVENT_CASES = [
   ['a frequency change prints "Rig changed freq to %0.7f Hz" and a line break', 'freqEvents',
     'await rig.setFrequency(14074000.25);', 'Rig changed freq to 14074000.2500000 Hz\n'],
-  ['keying prints "PPT pushed!" without a line break', 'pttEvents',
-    'await rig.setPtt(true);', 'PPT pushed!'],
+  ['keying and unkeying print "PPT pushed!" each, without a line break', 'pttEvents',
+    'await rig.setPtt(true); await rig.setPtt(false);', 'PPT pushed!PPT pushed!'],
 ];
 for (const [name, fact, call, printed] of EVENT_CASES) {
   const fires = hamlib()[fact];
