@@ -5,6 +5,10 @@
 //   npm run bench                      (all rows)
 //   MOVANE_BENCH_ROUNDS=5              rounds per figure (medians)
 //   MOVANE_BENCH_MEMORY_CALLS=1000000  awaited calls of the memory row
+//   MOVANE_BENCH_IDLE_OBJECTS=1000     objects of the idle-objects row
+//   MOVANE_BENCH_ONLY=pool,idle        only these parts (overhead, parallel,
+//                                      pool, isolation, peers, catalogue,
+//                                      memory, idle)
 const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
 const net = require('net');
@@ -33,11 +37,15 @@ function buildNoop() {
   return require(out).Movane;
 }
 
-function buildC(name) {
-  const out = path.join(__dirname, 'build', name);
+// moduleDebug: with Hamlib's debug calls bound to the module's own
+// definitions (bench/c/module_debug.c), as in the module; otherwise with
+// Hamlib's own debug log.
+function buildC(name, { moduleDebug = false } = {}) {
+  const out = path.join(__dirname, 'build', moduleDebug ? `${name}-module-debug` : name);
   fs.mkdirSync(path.dirname(out), { recursive: true });
   const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'hamlib'], { encoding: 'utf8' }).trim().split(/\s+/);
-  execFileSync('cc', ['-O2', '-Wall', '-Wextra', '-o', out, path.join(__dirname, 'c', `${name}.c`), ...flags, '-lpthread'], { stdio: 'inherit' });
+  const sources = [path.join(__dirname, 'c', `${name}.c`), ...(moduleDebug ? [path.join(__dirname, 'c', 'module_debug.c')] : [])];
+  execFileSync('cc', ['-O2', '-Wall', '-Wextra', '-rdynamic', '-o', out, ...sources, ...flags, '-lpthread'], { stdio: 'inherit' });
   return out;
 }
 
@@ -128,7 +136,7 @@ const row = (measure, figure, target = '') => {
   process.stderr.write(`  ${measure}: ${figure}\n`);
 };
 
-async function overhead(noopClass, freqLoop) {
+async function overhead(noopClass, freqLoop, freqLoopModuleDebug) {
   const noopRig = new noopClass(1);
   await noopRig.open();
   const noop = await awaitedLatency(() => noopClass.noop(noopRig), 20000);
@@ -144,29 +152,38 @@ async function overhead(noopClass, freqLoop) {
   const four = await medianThroughput(objects, 16, call, 500);
   for (const r of objects) await r.destroy();
   row('no-op round trips: 4 objects x16 / 1 object x16 (calls/s)', `${fmt(four / one, 2)} (${fmt(four, 0)} / ${fmt(one, 0)})`);
-  const c = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 1, 20000).usPerCall));
-  row('rig_get_freq in C, one handle (µs)', fmt(c));
+  const cOwnLog = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 1, 20000).usPerCall));
+  row('rig_get_freq in C, one handle, Hamlib\'s own debug log (µs)', fmt(cOwnLog));
+  const c = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoopModuleDebug, 1, 20000).usPerCall));
+  row('rig_get_freq in C, one handle, the module\'s debug treatment (µs)', fmt(c));
   const [rig] = await openDummies(1);
   const direct = await awaitedLatency(() => rig.getFrequency(), 20000);
-  await rig.destroy();
   row('awaited getFrequency (µs)', fmt(direct));
-  // The Hamlib call's time is taken in this process: here Hamlib's debug log
-  // is replaced, so the same call costs less than in the plain C loop.
+  // The Hamlib call's time is taken in this process, with the debug log
+  // replaced as in the module.
   row('per-call overhead: (getFrequency - its Hamlib call) / no-op', fmt((direct - inProcess) / noop, 2), '≤ 1.15');
+  const perSecond = await medianThroughput([rig], 16, (r) => r.getFrequency(), 500);
+  await rig.destroy();
+  const pipelined = 1e6 / perSecond;
+  row('one object, 16 cached getFrequency in flight (µs per call)',
+    `${fmt(pipelined)} (${fmt(pipelined / inProcess, 2)} x its Hamlib call; awaited one by one ${fmt(direct)})`, '≤ 2 x the Hamlib call');
   return { noop, c, direct };
 }
 
+let nextFrequency = 7000000;
+const setFrequency = (r) => r.setFrequency((nextFrequency += 100) > 7300000 ? (nextFrequency = 7000000) : nextFrequency);
+
 async function parallel(freqLoop) {
   {
-    const rigs = await openDummies(4);
-    let f = 7000000;
-    const set = (r) => r.setFrequency((f += 100) > 7300000 ? (f = 7000000) : f);
-    const one = await medianThroughput(rigs.slice(0, 1), 16, set, 1000);
-    const four = await medianThroughput(rigs, 16, set, 1000);
+    const rigs = await openDummies(16);
+    const one = await medianThroughput(rigs.slice(0, 1), 16, setFrequency, 1000);
+    const four = await medianThroughput(rigs.slice(0, 4), 16, setFrequency, 1000);
+    const sixteen = await medianThroughput(rigs, 16, setFrequency, 1000);
     for (const r of rigs) await r.destroy();
     row('setFrequency throughput, 1 object x16 in flight (calls/s)', fmt(one, 0));
     row('setFrequency throughput, 4 objects x16 in flight (calls/s)', fmt(four, 0));
     row('parallel radios: setFrequency 4 objects / 1 object', fmt(four / one, 2), '≥ 3.6 (limit 4.0)');
+    row('parallel radios: setFrequency 16 objects / 1 object', `${fmt(sixteen / one, 2)} (${fmt(sixteen, 0)} calls/s)`, '≥ 14 (limit 16)');
   }
   const c1 = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 1, 20000).perSecond));
   const c4 = median(Array.from({ length: ROUNDS }, () => cFreqLoop(freqLoop, 4, 20000).perSecond));
@@ -218,6 +235,81 @@ async function isolation() {
     `${fmt(during.read / alone.read, 2)} (${fmt(during.read * 1000, 0)} / ${fmt(alone.read * 1000, 0)} µs)`, '≈ 1');
 }
 
+// While `count` radios keep 16 setFrequency calls each in flight: the
+// latency of fs.promises.readFile (libuv's pool) and the event loop's delay,
+// against the same objects open and idle.
+async function poolIsolation(count) {
+  const { monitorEventLoopDelay } = require('perf_hooks');
+  const fsp = fs.promises;
+  const quantile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(s.length * q))]; };
+  const reads = async (ms) => {
+    const xs = [];
+    for (const end = now() + ms * 1000; now() < end;) { const t = now(); await fsp.readFile(__filename); xs.push(now() - t); }
+    return xs;
+  };
+  const loopDelay = async (work) => {
+    const h = monitorEventLoopDelay({ resolution: 1 });
+    h.enable();
+    const xs = await work();
+    h.disable();
+    return { xs, p99: h.percentile(99) / 1e6 };
+  };
+  const rigs = await openDummies(count);
+  await reads(200); // warm-up
+  const idleRounds = [];
+  const busyRounds = [];
+  for (let r = 0; r < ROUNDS; r++) {
+    idleRounds.push(await loopDelay(() => reads(500)));
+    let running = true;
+    const pumps = rigs.flatMap((rig) => Array.from({ length: 16 }, async () => { while (running) await setFrequency(rig); }));
+    busyRounds.push(await loopDelay(() => reads(1000)));
+    running = false;
+    await Promise.all(pumps);
+  }
+  for (const r of rigs) await r.destroy();
+  const med = (rounds, f) => median(rounds.map(f));
+  const idle = med(idleRounds, (x) => median(x.xs));
+  const busy = med(busyRounds, (x) => median(x.xs));
+  const busyP99 = med(busyRounds, (x) => quantile(x.xs, 0.99));
+  row(`pool isolation: readFile latency while ${count} radios are busy / idle`,
+    `${fmt(busy / idle, 2)} (${fmt(busy / 1000, 2)} / ${fmt(idle / 1000, 2)} ms; p99 busy ${fmt(busyP99 / 1000, 2)} ms)`, count === 8 ? '≤ 1.2' : '');
+  if (count === 8) {
+    row('event-loop delay p99 while 8 radios are busy / idle (ms)',
+      `${fmt(med(busyRounds, (x) => x.p99), 2)} / ${fmt(med(idleRounds, (x) => x.p99), 2)}`);
+  }
+}
+
+// 1,000 (MOVANE_BENCH_IDLE_OBJECTS) dummy rigs opened in a child process,
+// each with one call made: RSS and threads right after, and once they have
+// been idle for 4 s.
+async function idleObjects() {
+  const count = Number(process.env.MOVANE_BENCH_IDLE_OBJECTS || 1000);
+  const script = `
+    const fs = require('fs');
+    const { Movane } = require(${JSON.stringify(root)});
+    const state = () => ({ rss: process.memoryUsage().rss / 1048576, threads: fs.readdirSync('/proc/self/task').length });
+    (async () => {
+      const base = state();
+      const rigs = [];
+      for (let i = 0; i < ${count}; i++) { const r = new Movane(1); await r.open(); rigs.push(r); }
+      await Promise.all(rigs.map((r) => r.getFrequency()));
+      const busy = state();
+      await new Promise((res) => setTimeout(res, 4000));
+      global.gc();
+      const idle = state();
+      console.log(JSON.stringify({ base, busy, idle }));
+      process.exit(0);
+    })();
+  `;
+  const r = spawnSync(process.execPath, ['--expose-gc', '-e', script], { encoding: 'utf8', timeout: 600000 });
+  if (r.status !== 0) throw new Error(`idle objects child failed: ${r.stderr}`);
+  const { base, busy, idle } = JSON.parse(r.stdout.trim().split('\n').pop());
+  row(`${count.toLocaleString('en')} open objects: RSS after a call each / after 4 s idle (MB over an empty process)`,
+    `${fmt(busy.rss - base.rss)} / ${fmt(idle.rss - base.rss)}`, '≤ 1.2 x before');
+  row(`${count.toLocaleString('en')} open objects: threads after a call each / after 4 s idle (over an empty process)`,
+    `${busy.threads - base.threads} / ${idle.threads - base.threads}`, '0 once idle');
+}
+
 async function peers(direct) {
   const daemon = await startRigctld({ model: 1, args: ['-P', 'RIG'] });
   try {
@@ -231,8 +323,19 @@ async function peers(direct) {
     const rig = new Movane(1, daemon.address);
     await rig.open();
     const viaDaemon = await awaitedLatency(() => rig.getFrequency(), 5000);
+    row('cached: module getFrequency through model 2 against the same rigctld (µs)',
+      `${fmt(viaDaemon)} (${fmt(viaDaemon / tcp, 2)} x the JS client; Hamlib answers from its cache)`);
+    // Every getStrength reaches the daemon: a real round trip on both sides.
+    const strength = await tcpClient(daemon.port);
+    const level = await strength.ask('l STRENGTH\n');
+    if (!/^-?\d+$/.test(level)) throw new Error(`rigctld answered "${level}" to l STRENGTH`);
+    const tcpStrength = await awaitedLatency(() => strength.ask('l STRENGTH\n'), 5000);
+    strength.close();
+    const moduleStrength = await awaitedLatency(() => rig.getStrength(), 5000);
     await rig.destroy();
-    row('module through model 2 against the same rigctld (µs)', `${fmt(viaDaemon)} (${fmt(viaDaemon / tcp, 2)} x the JS client)`);
+    row('uncached: minimal JS TCP client, "l STRENGTH\\n" to rigctld -m 1 (µs)', fmt(tcpStrength));
+    row('uncached: module getStrength through model 2 against the same rigctld (µs)',
+      `${fmt(moduleStrength)} (${fmt(moduleStrength / tcpStrength, 2)} x the JS client)`);
   } finally {
     await daemon.stop();
   }
@@ -275,13 +378,19 @@ async function main() {
   process.stderr.write('bench: building the no-op addon and the C floors...\n');
   const noopClass = buildNoop();
   const freqLoop = buildC('freq_loop');
-  const catalogueBin = buildC('catalogue');
-  const { direct } = await overhead(noopClass, freqLoop);
-  await parallel(freqLoop);
-  await isolation();
-  await peers(direct);
-  catalogue(catalogueBin);
-  await memory(noopClass);
+  const freqLoopModuleDebug = buildC('freq_loop', { moduleDebug: true });
+  const catalogueBin = buildC('catalogue', { moduleDebug: true });
+  const only = process.env.MOVANE_BENCH_ONLY ? new Set(process.env.MOVANE_BENCH_ONLY.split(',')) : null;
+  const part = (name) => !only || only.has(name);
+  let direct = NaN;
+  if (part('overhead')) ({ direct } = await overhead(noopClass, freqLoop, freqLoopModuleDebug));
+  if (part('parallel')) await parallel(freqLoopModuleDebug);
+  if (part('pool')) { await poolIsolation(4); await poolIsolation(8); }
+  if (part('isolation')) await isolation();
+  if (part('peers')) await peers(direct);
+  if (part('catalogue')) catalogue(catalogueBin);
+  if (part('memory')) await memory(noopClass);
+  if (part('idle')) await idleObjects();
 
   const cpus = os.cpus();
   const head = `movane benchmark, Hamlib dummy rig; ${cpus.length} cores (${cpus[0] ? cpus[0].model.trim() : 'unknown'}), ` +

@@ -15,22 +15,24 @@ std::string HamlibErrorText(int code) {
 }
 
 MovaneAsyncWorker::MovaneAsyncWorker(Napi::Env env, NodeMovane* owner)
-    : Napi::AsyncWorker(env),
-      owner(owner),
+    : owner(owner),
+      env(env),
+      context(env, (std::string("movane:") + owner->CallName()).c_str()),
       deferred(Napi::Promise::Deferred::New(env)),
       ownerRef(Napi::Persistent(owner->Value())) {}
 
-MovaneAsyncWorker::~MovaneAsyncWorker() = default;
-
-void MovaneAsyncWorker::OnError(const Napi::Error&) {
-  Napi::Env env = Env();
+void MovaneAsyncWorker::Settle() {
   Napi::HandleScope scope(env);
-  deferred.Reject(Napi::Error::New(env, errorMessage).Value());
-  owner->WorkerDone();
+  Napi::CallbackScope callback(env, context);
+  if (resultCode != 0 && !errorMessage.empty()) {
+    deferred.Reject(Napi::Error::New(env, errorMessage).Value());
+  } else {
+    deferred.Resolve(Outcome(env));
+  }
 }
 
 RIG* MovaneAsyncWorker::Handle() {
-  RIG* rig = owner ? owner->rigHandle : nullptr;
+  RIG* rig = owner->CallHandle();
   if (!rig) {
     resultCode = -1;
     errorMessage = kDestroyedMessage;

@@ -1,5 +1,6 @@
 // The one shape of every asynchronous method: a worker that makes its Hamlib
-// call on a pool thread and settles its promise on the JavaScript thread.
+// call on its object's own thread and settles its promise on the JavaScript
+// thread.
 #ifndef MOVANE_ASYNC_WORKER_H
 #define MOVANE_ASYNC_WORKER_H
 
@@ -16,31 +17,25 @@ extern const char* const kDestroyedMessage;  // "RIG is not initialized or has b
 // Hamlib's message for a status, without its trailing newline.
 std::string HamlibErrorText(int code);
 
-class MovaneAsyncWorker : public Napi::AsyncWorker {
+class MovaneAsyncWorker {
  public:
   MovaneAsyncWorker(Napi::Env env, NodeMovane* owner);
-  ~MovaneAsyncWorker() override;
+  virtual ~MovaneAsyncWorker() = default;
+  MovaneAsyncWorker(const MovaneAsyncWorker&) = delete;
+  MovaneAsyncWorker& operator=(const MovaneAsyncWorker&) = delete;
 
   Napi::Promise GetPromise() const { return deferred.Promise(); }
 
- protected:
-  // Rejects with errorMessage, never with node-addon-api's own error.
-  void OnError(const Napi::Error& error) override;
+  // The Hamlib part, on the object's thread.
+  virtual void Execute() = 0;
+  // The shared completion rule, on the JavaScript thread: reject when the
+  // call failed with a message, otherwise resolve with the worker's result.
+  // Runs in the call's async context, named after its method
+  // ("movane:getFrequency"), so async_hooks and diagnostics see what it is.
+  void Settle();
 
-  // The shared completion rule: reject when the call failed with a message,
-  // otherwise resolve with the worker's result; then let the owner run its
-  // next call.
-  template <class Result>
-  void Settle(Result result) {
-    Napi::Env env = Env();
-    Napi::HandleScope scope(env);
-    if (resultCode != 0 && !errorMessage.empty()) {
-      deferred.Reject(Napi::Error::New(env, errorMessage).Value());
-    } else {
-      deferred.Resolve(result(env));
-    }
-    owner->WorkerDone();
-  }
+ protected:
+  virtual Napi::Value Outcome(Napi::Env env) = 0;
 
   // The handle to call Hamlib on, or null (with the failure recorded) when
   // the object has been destroyed.
@@ -49,18 +44,20 @@ class MovaneAsyncWorker : public Napi::AsyncWorker {
   void Record(int status);
 
  public:
-  NodeMovane* owner;
+  NodeMovane* const owner;
   int resultCode = 0;
   std::string errorMessage;
-  Napi::Promise::Deferred deferred;
 
  private:
+  Napi::Env env;
+  Napi::AsyncContext context;
+  Napi::Promise::Deferred deferred;
   // Keeps the JavaScript object, and so the handle, alive while pending.
   Napi::ObjectReference ownerRef;
 };
 
 // Base of the concrete workers. A worker is its fields, one
-//   int Call(RIG* rig)              -- the Hamlib call, on a pool thread;
+//   int Call(RIG* rig)              -- the Hamlib call, on the object's thread;
 // and, when it fetches values,
 //   Napi::Value Result(Napi::Env)   -- its result, on the JavaScript thread.
 template <class Self>
@@ -71,7 +68,6 @@ class RigWorker : public MovaneAsyncWorker {
   // Set and command operations resolve with their status.
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, resultCode); }
 
- protected:
   void Execute() override {
     RIG* rig = Handle();
     if (!rig) return;
@@ -80,9 +76,9 @@ class RigWorker : public MovaneAsyncWorker {
     if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
     Record(self().Call(rig));
   }
-  void OnOK() override {
-    Settle([this](Napi::Env env) { return self().Result(env); });
-  }
+
+ protected:
+  Napi::Value Outcome(Napi::Env env) override { return self().Result(env); }
 
  private:
   Self& self() { return *static_cast<Self*>(this); }

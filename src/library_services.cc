@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "module.h"
 #include "rig_connection.h"
 
 namespace {
@@ -61,23 +62,13 @@ struct CatalogueWalk {
   bool first = true;
 };
 
-struct CatalogueCache {
-  std::string json;
-  Napi::ObjectReference rigs;
-  Napi::FunctionReference copy;
-};
-
 const char kCopyCatalogue[] =
     "(rigs) => rigs.map((r) => ({ rigModel: r.rigModel, modelName: r.modelName, mfgName: r.mfgName, "
     "version: r.version, status: r.status, rigType: r.rigType }))";
 
 // A fresh array of fresh entries for the walk's text.
 Napi::Value CatalogueFromJson(Napi::Env env, std::string&& json) {
-  CatalogueCache* cache = env.GetInstanceData<CatalogueCache>();
-  if (!cache) {
-    cache = new CatalogueCache();
-    env.SetInstanceData(cache);
-  }
+  CatalogueCache* cache = &ModuleEnvironment::Of(env).catalogue;
   if (cache->copy.IsEmpty()) {
     napi_value script = Napi::String::New(env, kCopyCatalogue);
     napi_value fn;

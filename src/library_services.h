@@ -5,6 +5,8 @@
 #include <napi.h>
 #include <hamlib/rig.h>
 
+#include <string>
+
 // Sets Hamlib's process-wide debug level under the global lock.
 void SetHamlibDebug(enum rig_debug_level_e level);
 
@@ -19,5 +21,12 @@ const char* HamlibHeadersVersion();
 // of another major.minor than the headers: its RIG structure is laid out
 // differently, so no handle may be made with it.
 bool HamlibMatchesHeaders(Napi::Env env);
+
+// The last catalogue handed out, kept per environment.
+struct CatalogueCache {
+  std::string json;
+  Napi::ObjectReference rigs;
+  Napi::FunctionReference copy;
+};
 
 #endif

@@ -12,7 +12,8 @@ int NodeMovane::freq_change_cb(RIG*, vfo_t, freq_t freq, rig_ptr_t) {
 int OpenAsyncWorker::Call(RIG* rig) {
   // Hamlib's rig_open on an open handle closes the port and fails; an open
   // object stays as it is.
-  if (owner->rigIsOpen) return RIG_OK;
+  if (owner->IsOpen()) return RIG_OK;
+  HamlibThreadName name;
   int status;
   {
     std::lock_guard<std::mutex> port(HamlibPortLock());
@@ -28,7 +29,7 @@ int OpenAsyncWorker::Call(RIG* rig) {
       },
       nullptr);
   rig_set_trn(rig, RIG_TRN_POLL);
-  owner->rigIsOpen = true;
+  owner->SetOpen(true);
   return RIG_OK;
 }
 
@@ -42,7 +43,7 @@ int CloseRig(RIG* rig, bool morseQueued) {
 }
 
 int CloseAsyncWorker::Call(RIG* rig) {
-  if (!owner->rigIsOpen) return RIG_OK;
+  if (!owner->IsOpen()) return RIG_OK;
   // A keyed transmitter is unkeyed first; the port is closed whatever that gives.
   int released = ReleaseTransmitter(owner, rig);
   int status;
@@ -51,7 +52,7 @@ int CloseAsyncWorker::Call(RIG* rig) {
     status = CloseRig(rig, owner->morseQueued);
   }
   if (status == RIG_OK) {
-    owner->rigIsOpen = false;
+    owner->SetOpen(false);
     owner->morseQueued = false;
   }
   return ReleaseOutcome(released, status, errorMessage);
@@ -59,10 +60,10 @@ int CloseAsyncWorker::Call(RIG* rig) {
 
 int DestroyAsyncWorker::Call(RIG* rig) {
   // Synchronous readers see no handle while it is being released.
-  bool wasOpen = owner->rigIsOpen;
+  bool wasOpen = owner->IsOpen();
   // A keyed transmitter is unkeyed first; the handle is released whatever that gives.
   int released = wasOpen ? ReleaseTransmitter(owner, rig) : RIG_OK;
-  owner->rigIsOpen = false;
+  owner->SetOpen(false);
   owner->SetHandle(nullptr);
   int status;
   {
@@ -72,7 +73,7 @@ int DestroyAsyncWorker::Call(RIG* rig) {
   }
   if (status != RIG_OK) {
     owner->SetHandle(rig);
-    owner->rigIsOpen = wasOpen;
+    owner->SetOpen(wasOpen);
   }
   return ReleaseOutcome(released, status, errorMessage);
 }

@@ -24,8 +24,6 @@ std::mutex& HamlibCallLock() {
   return lock;
 }
 
-Napi::FunctionReference NodeMovane::constructor;
-
 namespace {
 
 // rig_init of an unregistered model whose backend family is loaded already
@@ -65,7 +63,8 @@ bool NodeMovane::isNetworkAddress(const char* port) {
   return colon && colon[1] != '\0';
 }
 
-NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : Napi::ObjectWrap<NodeMovane>(info) {
+NodeMovane::NodeMovane(const Napi::CallbackInfo& info)
+    : Napi::ObjectWrap<NodeMovane>(info), calls(SettleQueue::Of(info.Env())) {
   Napi::Env env = info.Env();
   if (info.Length() == 0) {
     ThrowTypeError(env, "Wrong number of arguments");
@@ -110,11 +109,12 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : Napi::ObjectWrap<NodeMo
 }
 
 NodeMovane::~NodeMovane() {
-  // Pending workers hold a reference to the object, so this runs with a
-  // worker still on the pool only while the environment is torn down; the
-  // handle is left to the process exit then, as that worker may be using it.
   bool keyed = ForgetTransmitter(this);
-  if (!rigHandle || workerRunning) return;
+  // Pending workers hold a reference to the object, so its thread is idle
+  // here (or already ended by the environment's teardown): ending it takes
+  // no time, and after it nothing else uses the handle.
+  calls.Stop();
+  if (!rigHandle) return;
   RIG* rig = rigHandle;
   bool open = rigIsOpen;
   bool morse = morseQueued;
@@ -154,16 +154,14 @@ bool NodeMovane::RequireOpen(Napi::Env env) {
 }
 
 Napi::Value NodeMovane::Submit(MovaneAsyncWorker* worker) {
+  // The environment is being torn down under a running script: the worker
+  // got no promise.
+  if (!CanRunJavaScript(Env())) {
+    delete worker;
+    return Env().Undefined();
+  }
   Napi::Promise promise = worker->GetPromise();
-  pending.push_back(worker);
-  if (!workerRunning) WorkerDone();
+  pendingCalls++;
+  calls.Push(worker);
   return promise;
-}
-
-void NodeMovane::WorkerDone() {
-  workerRunning = !pending.empty();
-  if (!workerRunning) return;
-  MovaneAsyncWorker* next = pending.front();
-  pending.pop_front();
-  next->Queue();
 }

@@ -6,8 +6,10 @@
 #include <hamlib/rig.h>
 
 #include <atomic>
-#include <deque>
+#include <cstddef>
 #include <mutex>
+
+#include "call_thread.h"
 
 class MovaneAsyncWorker;
 
@@ -60,7 +62,11 @@ inline Napi::Value ThrowTypeError(Napi::Env env, const char* message) {
 class NodeMovane : public Napi::ObjectWrap<NodeMovane> {
  public:
   static Napi::Function GetClass(Napi::Env env);
-  static Napi::FunctionReference constructor;
+  // A class-table entry for an instance method: its calls carry its name.
+  template <Napi::Value (NodeMovane::*Method)(const Napi::CallbackInfo&)>
+  static Napi::ClassPropertyDescriptor<NodeMovane> NamedMethod(const char* name) {
+    return InstanceMethod<&NodeMovane::Called<Method>>(name, napi_default, const_cast<char*>(name));
+  }
 
   explicit NodeMovane(const Napi::CallbackInfo& info);
   ~NodeMovane() override;
@@ -185,10 +191,16 @@ class NodeMovane : public Napi::ObjectWrap<NodeMovane> {
   bool RequireOpen(Napi::Env env);
 
   // Queues the worker behind this object's pending calls and returns its
-  // promise: one Hamlib call at a time per handle, settled in call order.
+  // promise: one Hamlib call at a time per handle, on the object's own
+  // thread, settled in call order.
   Napi::Value Submit(MovaneAsyncWorker* worker);
-  // Called by a worker once its promise has settled.
-  void WorkerDone();
+  // Calls submitted and not settled yet (queued, running or being handed
+  // back).
+  size_t PendingCount() const { return pendingCalls; }
+  // Called by the settle queue just before a call's promise settles.
+  void CallSettled() { pendingCalls--; }
+  // The JavaScript name of the method called last ("getFrequency").
+  const char* CallName() const { return callName; }
 
   // Runs f(handle) on the JavaScript thread while no worker can release the
   // handle; the handle is null after destroy.
@@ -197,29 +209,42 @@ class NodeMovane : public Napi::ObjectWrap<NodeMovane> {
     std::lock_guard<std::mutex> lock(handleLock);
     return f(rigHandle);
   }
-  // Sets the handle on a pool thread (destroy), so synchronous readers never
-  // see one that is being released.
+  // The handle for a call on the object's thread, the only thread that
+  // changes it once the object is made.
+  RIG* CallHandle() const { return rigHandle; }
+  // Sets the handle on the object's thread (destroy), so synchronous readers
+  // never see one that is being released.
   void SetHandle(RIG* handle) {
     std::lock_guard<std::mutex> lock(handleLock);
     rigHandle = handle;
   }
+  bool IsOpen() const { return rigIsOpen; }
+  void SetOpen(bool open) { rigIsOpen = open; }
 
-  RIG* rigHandle = nullptr;
-  std::atomic<bool> rigIsOpen{false};
   // Morse handed to Hamlib since the last close, which Hamlib may still hold.
   std::atomic<bool> morseQueued{false};
   // Held for the length of every Hamlib call on this handle, whatever thread
   // makes it, so that a caller outside the queue (an exit path) can wait for
   // the call in flight and never overlap it.
   std::mutex callLock;
+
+ private:
+  template <Napi::Value (NodeMovane::*Method)(const Napi::CallbackInfo&)>
+  Napi::Value Called(const Napi::CallbackInfo& info) {
+    callName = static_cast<const char*>(info.Data());
+    return (this->*Method)(info);
+  }
+
+  RIG* rigHandle = nullptr;
+  std::atomic<bool> rigIsOpen{false};
   bool isNetworkRig = false;
   rig_model_t originalModel = 0;
   char portPath[HAMLIB_FILPATHLEN] = {0};
-
- private:
-  std::deque<MovaneAsyncWorker*> pending;
-  bool workerRunning = false;
+  const char* callName = "call";
+  size_t pendingCalls = 0;
   std::mutex handleLock;
+  // Last: ended first, before the handle is released.
+  CallThread calls;
 };
 
 #endif

@@ -110,10 +110,10 @@ void ReleaseAtExit(NodeMovane* owner, int waitMs) {
     ReportFailure("PTT not released: a Hamlib call in flight did not return within the port's timeout");
     return;
   }
-  if (!keyed || !owner->rigIsOpen || !owner->rigHandle) return;
+  if (!keyed || !owner->IsOpen() || !owner->CallHandle()) return;
   std::unique_lock<std::mutex> serial;
   if (!HamlibDebugLogReplaced()) serial = std::unique_lock<std::mutex>(HamlibCallLock());
-  int status = UnkeyOnce(owner->rigHandle);
+  int status = UnkeyOnce(owner->CallHandle());
   if (status == RIG_OK) {
     WithWatch(owner, [](Watch& w) { w.keyed = false; });
   } else {

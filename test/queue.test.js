@@ -60,7 +60,7 @@ test('destroy issued while calls are queued: earlier calls complete, later ones 
   assert.strictEqual(result.info, false);
 });
 
-test('many objects working at once on many pool threads leave Hamlib intact', async () => {
+test('many objects working at once, each on its own thread, leave Hamlib intact', async () => {
   // Hamlib's own debug log and its open/close are not safe across threads;
   // this load aborted or crashed the process before they were kept apart.
   const { result, code, signal, stderr } = await runWithFaults({}, `
@@ -82,4 +82,68 @@ test('many objects working at once on many pool threads leave Hamlib intact', as
   assert.strictEqual(signal, null, stderr.slice(-500));
   assert.strictEqual(code, 0);
   assert.strictEqual(result, 'intact');
+});
+
+test('a radio stuck in a call holds none of libuv\'s pool: file reads go on meanwhile', async () => {
+  const { result, code, stderr } = await runWithFaults({ rig_get_freq: { delay: 1500 } }, `
+    const fsp = require('fs').promises;
+    const rigs = [new Movane(1), new Movane(1)];
+    for (const r of rigs) await r.open();
+    const order = [];
+    const stuck = rigs.map((r, i) => r.getFrequency().then(() => order.push('radio ' + i)));
+    for (let i = 0; i < 3; i++) await fsp.readFile(${JSON.stringify(__filename)}).then(() => order.push('read ' + i));
+    await Promise.all(stuck);
+    return order;
+  `, { env: { UV_THREADPOOL_SIZE: '1' } });
+  assert.strictEqual(code, 0, stderr);
+  assert.deepStrictEqual(result.slice(0, 3), ['read 0', 'read 1', 'read 2']);
+});
+
+test('a pending call shows in async_hooks as movane:<method>, and settles in its own async context', async () => {
+  const { result, code, stderr } = await runWithFaults({}, `
+    const async_hooks = require('async_hooks');
+    const types = new Map();
+    const entered = new Set();
+    const hook = async_hooks.createHook({
+      init(id, type) { if (type.startsWith('movane:')) types.set(id, type); },
+      before(id) { if (types.has(id)) entered.add(types.get(id)); },
+    }).enable();
+    const r = new Movane(1);
+    await r.open();
+    const pending = [r.getFrequency(), r.setLevel('AF', 0.5), r.getCtcssTone()];
+    const whilePending = [...types.values()];
+    await Promise.all(pending);
+    hook.disable();
+    return { whilePending, entered: [...entered] };
+  `);
+  assert.strictEqual(code, 0, stderr);
+  assert.deepStrictEqual(result.whilePending, ['movane:open', 'movane:getFrequency', 'movane:setLevel', 'movane:getCtcssTone']);
+  assert.deepStrictEqual(result.entered.sort(), ['movane:getCtcssTone', 'movane:getFrequency', 'movane:open', 'movane:setLevel']);
+});
+
+test('an object\'s thread ends when it is closed, destroyed or idle for a few seconds', async () => {
+  const { result, code, stderr } = await runWithFaults({}, `
+    const fs = require('fs');
+    // The module's threads, by name: Hamlib 4.6 and later start threads of its own.
+    const threads = () => fs.readdirSync('/proc/self/task')
+      .filter((t) => { try { return fs.readFileSync('/proc/self/task/' + t + '/comm', 'utf8').trim() === 'movane'; } catch (_) { return false; } }).length;
+    // Polls until the count is back to base, for at most ms.
+    const settled = async (base, ms) => {
+      for (const end = Date.now() + ms; threads() > base && Date.now() < end;) await new Promise((res) => setTimeout(res, 20));
+      return threads() - base;
+    };
+    const base = threads();
+    const rigs = Array.from({ length: 6 }, () => new Movane(1));
+    await Promise.all(rigs.map((r) => r.open()));
+    await Promise.all(rigs.map((r) => r.getFrequency()));
+    const busy = threads() - base;
+    await Promise.all(rigs.slice(0, 3).map((r) => r.close()));
+    await Promise.all(rigs.slice(3, 5).map((r) => r.destroy()));
+    const left = await settled(base + 1, 1000);
+    const idle = await settled(base, 6000);
+    await rigs[5].getFrequency();
+    return { busy, left, idle, again: threads() - base };
+  `);
+  assert.strictEqual(code, 0, stderr);
+  assert.deepStrictEqual(result, { busy: 6, left: 0, idle: 0, again: 1 });
 });

@@ -106,7 +106,6 @@ const ENDINGS = [
     exit: { signal: 'SIGKILL' }, closes: true },
   // Only the environment's cleanup hook can unkey here: the object is busy.
   { name: 'worker.terminate() while a call is in flight', faults: { rig_get_ptt: { delay: 400 } },
-    todo: 'the pool call completing during the worker\'s teardown aborts the process before any cleanup hook runs',
     program: (p) => workerProgram(p, `rig.getPtt(); ${KEEP_ALIVE}`, 'setTimeout(() => w.terminate(), 50);'),
     exit: { signal: 'SIGKILL' } },
   { name: 'the worker thread ending by itself', program: (p) => workerProgram(p, '', ''),

@@ -33,10 +33,11 @@ Napi::Value GetFreqLoop(const Napi::CallbackInfo& info) {
   }
   NodeMovane* rig = NodeMovane::Unwrap(info[0].As<Napi::Object>());
   int n = info[1].As<Napi::Number>().Int32Value();
-  if (!rig || !rig->rigHandle || n <= 0) return ThrowTypeError(env, "getFreqLoop: no handle or no calls");
+  RIG* handle = rig ? rig->WithHandle([](RIG* h) { return h; }) : nullptr;
+  if (!handle || n <= 0) return ThrowTypeError(env, "getFreqLoop: no handle or no calls");
   freq_t freq;
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < n; i++) rig_get_freq(rig->rigHandle, RIG_VFO_CURR, &freq);
+  for (int i = 0; i < n; i++) rig_get_freq(handle, RIG_VFO_CURR, &freq);
   std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
   return Napi::Number::New(env, spent.count() / n);
 }
@@ -46,19 +47,18 @@ Napi::Value GetFreqLoop(const Napi::CallbackInfo& info) {
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
   Napi::Function cls = DefineClass(env, "Movane",
                                    {
-                                       InstanceMethod("open", &NodeMovane::Open),
-                                       InstanceMethod("close", &NodeMovane::Close),
-                                       InstanceMethod("destroy", &NodeMovane::Destroy),
+                                       NamedMethod<&NodeMovane::Open>("open"),
+                                       NamedMethod<&NodeMovane::Close>("close"),
+                                       NamedMethod<&NodeMovane::Destroy>("destroy"),
                                        StaticMethod("noop", &Noop, napi_static),
                                        StaticMethod("getFreqLoop", &GetFreqLoop, napi_static),
                                    });
-  constructor.Reset(cls, 1);
-  constructor.SuppressDestruct();
   return cls;
 }
 
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
   SetHamlibDebug(RIG_DEBUG_NONE);
+  ModuleEnvironment::Install(env);
   exports.Set(Napi::String::New(env, "Movane"), NodeMovane::GetClass(env));
   return exports;
 }

@@ -1,0 +1,199 @@
+#include "call_thread.h"
+
+#include <chrono>
+
+#include "async_worker.h"
+#include "module.h"
+
+namespace {
+
+// How long an open radio's thread waits for its next call before it ends.
+constexpr std::chrono::seconds kIdleEnd{3};
+// How long it watches for the next call before it sleeps: a caller awaiting
+// each result sends the next call within microseconds, and a sleeping
+// thread takes tens of them to wake.
+constexpr std::chrono::microseconds kWatch{50};
+
+}  // namespace
+
+bool CanRunJavaScript(napi_env env) {
+  // A call that Node-API refuses in exactly that state.
+  napi_value undefined;
+  bool same = false;
+  if (napi_get_undefined(env, &undefined) != napi_ok) return false;
+  return napi_strict_equals(env, undefined, undefined, &same) == napi_ok;
+}
+
+// ------------------------------------------------------------ SettleQueue
+
+void SettleQueue::Start(Napi::Env env) {
+  this->env = env;
+  napi_value name = Napi::String::New(env, "movane:settle");
+  NAPI_THROW_IF_FAILED_VOID(env, napi_create_threadsafe_function(env, nullptr, nullptr, name, 0, 1, nullptr, nullptr,
+                                                                 this, &SettleQueue::OnWake, &wake));
+  napi_unref_threadsafe_function(env, wake);
+  // Added after the threadsafe function, so that it runs before that
+  // function's own teardown: the threads that wake it are ended first.
+  napi_add_env_cleanup_hook(env, &SettleQueue::OnTeardown, this);
+}
+
+SettleQueue* SettleQueue::Of(Napi::Env env) { return &ModuleEnvironment::Of(env).settle; }
+
+void SettleQueue::Added() {
+  if (unsettled++ == 0) napi_ref_threadsafe_function(env, wake);
+}
+
+void SettleQueue::Finished(MovaneAsyncWorker* worker) {
+  bool first;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    first = finished.empty();
+    finished.push_back(worker);
+  }
+  // One wake-up for everything that finishes before the JavaScript thread
+  // takes the list.
+  if (first) napi_call_threadsafe_function(wake, nullptr, napi_tsfn_nonblocking);
+}
+
+void SettleQueue::OnWake(napi_env env, napi_value, void* context, void*) {
+  // No environment: the function is being torn down; the teardown hook has
+  // taken the calls.
+  if (env) static_cast<SettleQueue*>(context)->SettleFinished(env);
+}
+
+void SettleQueue::SettleFinished(napi_env env) {
+  std::vector<MovaneAsyncWorker*> batch;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    batch.swap(finished);
+  }
+  for (MovaneAsyncWorker* worker : batch) {
+    // Checked for each call: a settled promise's continuation may end the
+    // environment (process.exit() in a worker thread).
+    if (CanRunJavaScript(env)) {
+      worker->owner->CallSettled();
+      worker->Settle();
+    }
+    Done(worker);
+  }
+}
+
+void SettleQueue::Done(MovaneAsyncWorker* worker) {
+  delete worker;
+  if (--unsettled == 0) napi_unref_threadsafe_function(env, wake);
+}
+
+void SettleQueue::Drop(MovaneAsyncWorker* worker) {
+  delete worker;
+  --unsettled;
+}
+
+void SettleQueue::OnTeardown(void* arg) {
+  SettleQueue* self = static_cast<SettleQueue*>(arg);
+  // Each thread finishes its call in flight; what it never started, and what
+  // finished without settling, is dropped: the promises never settle.
+  std::vector<CallThread*> threads(self->threads.begin(), self->threads.end());
+  for (CallThread* thread : threads) {
+    for (MovaneAsyncWorker* worker : thread->Stop()) self->Drop(worker);
+  }
+  std::vector<MovaneAsyncWorker*> batch;
+  {
+    std::lock_guard<std::mutex> guard(self->lock);
+    batch.swap(self->finished);
+  }
+  for (MovaneAsyncWorker* worker : batch) self->Drop(worker);
+}
+
+// ------------------------------------------------------------ CallThread
+
+CallThread::CallThread(SettleQueue* settle) : settle(settle) { settle->Attach(this); }
+
+CallThread::~CallThread() {
+  Stop();
+  settle->Detach(this);
+}
+
+void CallThread::Push(MovaneAsyncWorker* worker) {
+  settle->Added();
+  std::unique_lock<std::mutex> guard(lock);
+  queue.push_back(worker);
+  hasCalls = true;
+  if (running) {
+    if (waiting) wake.notify_one();
+    return;
+  }
+  // The last thread ended on its own (idle or closed): it is past its last
+  // use of the queue, so joining it takes no time.
+  if (joinable) pthread_join(thread, nullptr);
+  stopping = false;
+  joinable = running = pthread_create(&thread, nullptr, &CallThread::Main, this) == 0;
+  if (running) return;
+  queue.pop_back();
+  hasCalls = !queue.empty();
+  guard.unlock();
+  worker->resultCode = -1;
+  worker->errorMessage = "Unable to start a thread for the radio's calls";
+  settle->Finished(worker);
+}
+
+std::deque<MovaneAsyncWorker*> CallThread::Stop() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    stopping = true;
+    wake.notify_one();
+  }
+  if (joinable) pthread_join(thread, nullptr);
+  joinable = false;
+  std::lock_guard<std::mutex> guard(lock);
+  std::deque<MovaneAsyncWorker*> left;
+  left.swap(queue);
+  hasCalls = false;
+  return left;
+}
+
+namespace {
+constexpr const char* kThreadName = "movane";
+}  // namespace
+
+HamlibThreadName::HamlibThreadName() { pthread_setname_np(pthread_self(), "hamlib"); }
+HamlibThreadName::~HamlibThreadName() { pthread_setname_np(pthread_self(), kThreadName); }
+
+void* CallThread::Main(void* self) {
+  // Named for ps, top and debuggers.
+  pthread_setname_np(pthread_self(), kThreadName);
+  static_cast<CallThread*>(self)->Run();
+  return nullptr;
+}
+
+void CallThread::Run() {
+  std::unique_lock<std::mutex> guard(lock);
+  bool open = false;
+  while (!stopping) {
+    if (queue.empty()) {
+      // A closed or released radio lets its thread go at once.
+      if (!open) break;
+      guard.unlock();
+      auto until = std::chrono::steady_clock::now() + kWatch;
+      while (!hasCalls.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+      }
+      guard.lock();
+      if (stopping) break;
+      if (!queue.empty()) continue;
+      waiting = true;
+      bool more = wake.wait_for(guard, kIdleEnd, [this] { return stopping || !queue.empty(); });
+      waiting = false;
+      if (!more || stopping) break;
+    }
+    MovaneAsyncWorker* worker = queue.front();
+    queue.pop_front();
+    hasCalls = !queue.empty();
+    guard.unlock();
+    worker->Execute();
+    // Read before the hand-over: from then on the worker is the JavaScript
+    // thread's, which may delete it at once.
+    open = worker->owner->IsOpen();
+    settle->Finished(worker);
+    guard.lock();
+  }
+  running = false;
+}
