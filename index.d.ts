@@ -96,7 +96,10 @@ export interface MemoryChannelData {
   mode?: string;
   /** Passband width in Hz. */
   bandwidth?: number;
-  /** Name of the channel; cut at 29 bytes of UTF-8. */
+  /**
+   * Name of the channel; cut at 29 bytes of UTF-8. Printable characters but
+   * ";" and "\\"; a control character or either of those throws a TypeError.
+   */
   description?: string;
   /** Transmit frequency in Hz; its presence turns split on. */
   txFrequency?: number;
@@ -198,8 +201,11 @@ export interface DtmfReceived {
 export declare class Movane {
   /**
    * One radio. `port` is a serial device path (default "/dev/ttyUSB0") or a
-   * rigctld address "host:port" (then Hamlib's network model 2 is used).
-   * Throws a TypeError for an unknown model.
+   * rigctld address "host:port" (then Hamlib's network model 2 is used):
+   * a host name of at most 253 characters, a dotted IPv4 address or an IPv6
+   * address ("[::1]:4532", "::1:4532", with an optional "%zone" of at most 15
+   * characters) and a port from 1 to 65535.
+   * Throws a TypeError for an unknown model or an address of another form.
    */
   constructor(model: number, port?: string);
 
@@ -216,7 +222,7 @@ export declare class Movane {
   // Tuning and VFO control
   /** Sets the frequency in Hz (1 kHz to 10 GHz). */
   setFrequency(frequency: number, vfo?: VfoName): Promise<number>;
-  /** Reads the frequency in Hz. */
+  /** Reads the frequency in Hz; rejects "Radio reported a value that is not a number" for NaN or infinity. */
   getFrequency(vfo?: VfoName): Promise<number>;
   /** Selects VFO A or B. */
   setVfo(vfo: VfoName): Promise<number>;
@@ -224,7 +230,7 @@ export declare class Movane {
   getVfo(): Promise<VfoText>;
   /** Sets the mode, with the normal, narrow or wide passband of the mode. */
   setMode(mode: ModeName, passband?: PassbandWord | VfoName, vfo?: VfoName): Promise<number>;
-  /** Mode and passband width of the current VFO. */
+  /** Mode and passband width of the current VFO; rejects "Radio reported no mode" for a mode Hamlib does not know. */
   getMode(): Promise<ModeInfo>;
   /** Keys (true) or unkeys (false) the transmitter. */
   setPtt(ptt: boolean): Promise<number>;
@@ -276,7 +282,7 @@ export declare class Movane {
   // Levels and signal strength
   /** Sets a level of the current VFO (as a float; Hamlib's integer levels such as KEYSPD or AGC as a 32-bit integer). */
   setLevel(levelType: SettableLevel, value: number): Promise<number>;
-  /** Reads a level or meter of the current VFO. */
+  /** Reads a level or meter of the current VFO; a float level that is NaN or infinite rejects. */
   getLevel(levelType: ReadableLevel): Promise<number>;
   /** The level names the model declares, at once; [] after destroy. */
   getSupportedLevels(): LevelName[];
@@ -378,12 +384,18 @@ export declare class Movane {
   getDcd(vfo?: VfoName): Promise<boolean>;
 
   // DTMF, Morse and voice memory
+  /** Sends DTMF digits "0"-"9", "A"-"D", "*" and "#", at most 64; others throw a TypeError naming the first. */
   sendDtmf(digits: string, vfo?: VfoName): Promise<number>;
   /**
    * Receives up to `maxLength` digits (default 32); throws a TypeError for a
    * maximum outside 0 to 65535.
    */
   recvDtmf(maxLength?: number, vfo?: VfoName): Promise<DtmfReceived>;
+  /**
+   * Sends text from the keyer: letters, digits, space, `. , : ? ' - / ( ) " = + @ ! &`
+   * and the prosign marks `< > ^`, at most 256 characters; others throw a
+   * TypeError naming the first character refused or the limit.
+   */
   sendMorse(message: string, vfo?: VfoName): Promise<number>;
   stopMorse(vfo?: VfoName): Promise<number>;
   /** Resolves once the radio's keyer has sent everything. */
@@ -403,3 +415,134 @@ export declare class Movane {
   static getDebugLevel(): never;
 }
 
+
+/** Options of `new Radio(model, port, options)`. */
+export interface RadioOptions {
+  /**
+   * Milliseconds between snapshots (default 250). Given, the radio is polled
+   * while open even without a 'change' listener; otherwise only while one is
+   * registered.
+   */
+  poll?: number;
+  /**
+   * Reopening after the radio went offline: the first delay and the longest
+   * one in ms (default { first: 500, max: 10000 }, doubling), or false to
+   * stay offline until `open()` is called again.
+   */
+  reconnect?: { first?: number; max?: number } | false;
+  /** Unkeys the transmitter (and emits 'transmit-timeout') once PTT has been on this long, in ms. */
+  maxTransmitMs?: number;
+}
+
+/**
+ * One reading of the radio, made by `getState()` as a single queued job. A
+ * field the model cannot report (judged from its Hamlib capabilities) is
+ * absent; the transmit fields are present only while split is on.
+ */
+export interface RadioSnapshot {
+  /** The current VFO's frequency in Hz. */
+  frequency?: number;
+  /** The current VFO's mode and passband width in Hz. */
+  mode?: ModeName;
+  passband?: number;
+  /** The current VFO. */
+  vfo?: VfoText;
+  /** True while transmitting. */
+  ptt?: boolean;
+  /** Split operation, and while it is on the transmit VFO, frequency, mode and width. */
+  split?: boolean;
+  txVfo?: 'VFO-A' | 'VFO-B';
+  txFrequency?: number;
+  txMode?: ModeName;
+  txPassband?: number;
+  /** The other VFO (B when A is current, A when B is), where the model addresses it without switching. */
+  otherFrequency?: number;
+  otherMode?: ModeName;
+  otherPassband?: number;
+  /** Signal strength in dB relative to S9. */
+  strength?: number;
+  /** Power state as `getPowerstat` reports it: 0 off, 1 on, 2 standby, 4 operate. */
+  powerstat?: number;
+}
+
+/** `radio.state` and what `getState()` resolves with. */
+export interface RadioState extends RadioSnapshot {
+  /** False from the 'offline' event until 'online'. */
+  online: boolean;
+  /** When the snapshot was read (milliseconds since the epoch). */
+  time: number;
+}
+
+/** The fields a 'change' carries: those that changed; null for a field that is now absent. */
+export type RadioChange = { [K in keyof RadioSnapshot]?: RadioSnapshot[K] | null };
+
+/** The events of a `Radio` and their listeners' arguments. */
+export interface RadioEvents {
+  /** Fields that changed since the previous snapshot (every field after open and after 'online'), and the whole new state. */
+  change: (changed: RadioChange, state: RadioState) => void;
+  /** A hard failure (I/O error, lost daemon connection, three timeouts in a row); calls reject with "Radio is offline" until 'online'. */
+  offline: (error: Error) => void;
+  /** The radio was reopened after 'offline'. */
+  online: () => void;
+  /** PTT was on longer than `maxTransmitMs`; the radio has been unkeyed. */
+  'transmit-timeout': () => void;
+}
+
+/**
+ * A `Movane` that follows its radio: snapshots of its state, 'change' events
+ * while listened to, supervision with reopening, and a transmit watchdog. It
+ * has every `Movane` method with the same behaviour and queue, and the
+ * methods of Node's EventEmitter.
+ */
+export declare class Radio extends Movane {
+  constructor(model: number, port?: string, options?: RadioOptions);
+  constructor(model: number, options: RadioOptions);
+
+  /** Reads the whole state as one queued job; rejects with Hamlib's text when the radio fails. */
+  getState(): Promise<RadioState>;
+  /** The last snapshot, or null before the first one. */
+  readonly state: RadioState | null;
+  /** False while offline. */
+  readonly online: boolean;
+
+  on<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  addListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  prependListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  once<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  prependOnceListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  off<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  removeListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
+  removeAllListeners(event?: keyof RadioEvents): this;
+  emit<E extends keyof RadioEvents>(event: E, ...args: Parameters<RadioEvents[E]>): boolean;
+  listenerCount(event: keyof RadioEvents): number;
+  listeners<E extends keyof RadioEvents>(event: E): RadioEvents[E][];
+  rawListeners<E extends keyof RadioEvents>(event: E): RadioEvents[E][];
+  eventNames(): (keyof RadioEvents)[];
+  setMaxListeners(n: number): this;
+  getMaxListeners(): number;
+}
+
+/** One serial port of `listPorts()`; the USB keys are present for USB ports whose device reports them. */
+export interface SerialPortInfo {
+  /** What to give as the port: the first /dev/serial/by-id link (stable across replugging), else the device. */
+  path: string;
+  /** The device node, e.g. "/dev/ttyUSB0". */
+  device: string;
+  /** Its /dev/serial/by-id links. */
+  byId: string[];
+  /** The kernel driver, e.g. "ftdi_sio", "cp210x", "cdc_acm". */
+  driver?: string;
+  /** USB vendor and product ids, four hex digits. */
+  vendorId?: string;
+  productId?: string;
+  manufacturer?: string;
+  product?: string;
+  serialNumber?: string;
+}
+
+/**
+ * The serial ports a radio may be on: /dev/serial/by-id links and the
+ * ttyUSB*, ttyACM* and ttyS* devices that exist, USB ports first.
+ * `root` stands for "/" (a copy of /dev and /sys).
+ */
+export function listPorts(options?: { root?: string }): Promise<SerialPortInfo[]>;

@@ -41,4 +41,6 @@ const { onExit } = require('signal-exit');
 const { isMainThread } = require('worker_threads');
 onExit(() => { native.releaseTransmitters(isMainThread); });
 
-module.exports = { Movane: native.Movane };
+const { defineRadio } = require('./radio.js');
+
+module.exports = { Movane: native.Movane, Radio: defineRadio(native), listPorts: require('./ports').listPorts };

@@ -1,6 +1,6 @@
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-const { Movane } = require('./index.js');
+const { Movane, Radio, listPorts } = require('./index.js');
 
-export { Movane };
+export { Movane, Radio, listPorts };

@@ -7,15 +7,17 @@ const fs = require('fs');
 const path = require('path');
 
 const root = path.join(__dirname, '..');
-const PARTS = ['binding.gyp', 'package.json', 'README.md', 'index.js', 'index.mjs', 'index.d.ts',
-  'src', 'bin', 'examples', 'scripts', 'test'];
 
 // Copies the package into root/NAME (sources and tests afresh, its build kept
 // for node-gyp to reuse) and returns the copy's directory.
 function makeMirror(name) {
   const mirror = path.join(root, name);
   for (const rel of ['test', 'src']) fs.rmSync(path.join(mirror, rel), { recursive: true, force: true });
-  for (const rel of PARTS) fs.cpSync(path.join(root, rel), path.join(mirror, rel), { recursive: true });
+  // What the package ships (its "files") and what the tests use besides.
+  const shipped = require(path.join(root, 'package.json')).files.map((f) => f.replace(/\/$/, ''));
+  for (const rel of new Set([...shipped, 'package.json', 'examples', 'scripts', 'test'])) {
+    fs.cpSync(path.join(root, rel), path.join(mirror, rel), { recursive: true });
+  }
   const modules = path.join(mirror, 'node_modules');
   if (!fs.existsSync(modules)) fs.symlinkSync(path.join(root, 'node_modules'), modules, 'dir');
   return mirror;

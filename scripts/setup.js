@@ -20,7 +20,10 @@ const packages = {
   make: 'compiling the module',
   python3: 'node-gyp',
 };
-if (forTests) packages.socat = 'the serial-line tests (a pseudo-terminal)';
+if (forTests) {
+  packages.socat = 'the serial-line tests (a pseudo-terminal)';
+  packages.chromium = "the panel's tests (a headless browser at /usr/bin/chromium)";
+}
 
 const DAY = 24 * 3600 * 1000;
 
@@ -94,7 +97,9 @@ function ensureBuild() {
   const deps = [...Object.keys(pkg.dependencies || {}), ...(forTests ? Object.keys(pkg.devDependencies || {}) : [])];
   if (deps.some((d) => !fs.existsSync(path.join(root, 'node_modules', d, 'package.json')))) {
     // npm install also runs our own install script, which builds the module.
-    run(npm[0], [...npm[1], 'install', '--no-audit', '--no-fund']);
+    // The browser tests use Debian's chromium: nothing downloads one.
+    run(npm[0], [...npm[1], 'install', '--no-audit', '--no-fund'],
+      { env: { ...process.env, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD: '1', PUPPETEER_SKIP_DOWNLOAD: '1' } });
   }
   const mod = path.join(root, 'build', 'Release', 'movane.node');
   if (!fs.existsSync(mod) || fs.statSync(mod).mtimeMs < newestSource() || builtHamlib() !== hamlibHeaders()) {

@@ -5,6 +5,9 @@
 const char* const kDestroyedMessage = "RIG is not initialized or has been destroyed";
 
 std::string HamlibErrorText(int code) {
+  // Hamlib indexes its table with the code's magnitude, and INT_MIN has none; a
+  // daemon can answer any status.
+  if (code <= -RIG_EEND || code >= RIG_EEND) return "Unknown Hamlib status " + std::to_string(code);
   // rigerror2 answers from a static buffer.
   static std::mutex lock;
   std::lock_guard<std::mutex> guard(lock);

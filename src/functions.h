@@ -32,7 +32,10 @@ struct GetParmAsyncWorker : RigWorker<GetParmAsyncWorker> {
   using RigWorker::RigWorker;
   setting_t parm = 0;
   value_t value{};
-  int Call(RIG* rig) { return rig_get_parm(rig, parm, &value); }
+  int Call(RIG* rig) {
+    int status = rig_get_parm(rig, parm, &value);
+    return CheckedValue(status, RIG_PARM_IS_FLOAT(parm), value, &errorMessage);
+  }
   Napi::Value Result(Napi::Env env) { return ValueResult(env, RIG_PARM_IS_FLOAT(parm), value); }
 };
 

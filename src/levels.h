@@ -4,6 +4,7 @@
 #define MOVANE_LEVELS_H
 
 #include "async_worker.h"
+#include "boundary_checks.h"
 
 // Hamlib keeps integer levels and parameters (KEYSPD, AGC, STRENGTH, APO...)
 // in the integer member of its value and the others in the float member;
@@ -17,6 +18,10 @@ inline value_t ValueArgument(bool isFloat, Napi::Number number) {
     value.i = number.Int32Value();
   }
   return value;
+}
+// A float reading that is no number (a daemon's "NaN" or "1e400") fails.
+inline int CheckedValue(int status, bool isFloat, const value_t& value, std::string* errorMessage) {
+  return isFloat ? CheckedNumber(status, value.f, errorMessage) : status;
 }
 inline Napi::Number ValueResult(Napi::Env env, bool isFloat, const value_t& value) {
   return Napi::Number::New(env, isFloat ? static_cast<double>(value.f) : static_cast<double>(value.i));
@@ -33,7 +38,10 @@ struct GetLevelAsyncWorker : RigWorker<GetLevelAsyncWorker> {
   using RigWorker::RigWorker;
   setting_t level = 0;
   value_t value{};
-  int Call(RIG* rig) { return rig_get_level(rig, RIG_VFO_CURR, level, &value); }
+  int Call(RIG* rig) {
+    int status = rig_get_level(rig, RIG_VFO_CURR, level, &value);
+    return CheckedValue(status, RIG_LEVEL_IS_FLOAT(level), value, &errorMessage);
+  }
   Napi::Value Result(Napi::Env env) { return ValueResult(env, RIG_LEVEL_IS_FLOAT(level), value); }
 };
 

@@ -1,5 +1,7 @@
 #include "library_services.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -115,6 +117,28 @@ extern "C" __attribute__((visibility("default"))) void rig_debug(enum rig_debug_
     vfprintf(stderr, format, args);
   }
   va_end(args);
+}
+
+// Hamlib's rigerror and rigerror2 index their table with the magnitude of
+// the code, which INT_MIN does not have; a daemon's "RPRT -2147483648"
+// reaches them from inside the Hamlib calls that report their status. Codes
+// outside the table get Hamlib's own text for them; the rest go to Hamlib.
+namespace {
+using ErrorTexts = const char* (*)(int);
+const char* HamlibText(ErrorTexts hamlib, int errnum) {
+  if (errnum <= -RIG_EEND || errnum >= RIG_EEND || !hamlib) return "ERR_OUT_OF_RANGE\n";
+  return hamlib(errnum);
+}
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const char* rigerror(int errnum) {
+  static const ErrorTexts hamlib = reinterpret_cast<ErrorTexts>(dlsym(RTLD_NEXT, "rigerror"));
+  return HamlibText(hamlib, errnum);
+}
+
+extern "C" __attribute__((visibility("default"))) const char* rigerror2(int errnum) {
+  static const ErrorTexts hamlib = reinterpret_cast<ErrorTexts>(dlsym(RTLD_NEXT, "rigerror2"));
+  return HamlibText(hamlib, errnum);
 }
 
 bool HamlibDebugLogReplaced() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "boundary_checks.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -43,6 +44,11 @@ bool BuildChannel(Napi::Env env, Napi::Object data, channel_t* chan) {
   if (!v.IsEmpty()) {
     // At most 29 bytes, so the field stays terminated.
     std::string text = v.As<Napi::String>().Utf8Value();
+    std::string fault = TextFault(kChannelDescription, text);
+    if (!fault.empty()) {
+      ThrowTypeError(env, fault.c_str());
+      return false;
+    }
     std::memcpy(chan->channel_desc, text.data(), std::min(text.size(), sizeof(chan->channel_desc) - 1));
   }
   if (!ChannelField(env, data, "txFrequency", napi_number, &v)) return false;

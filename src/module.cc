@@ -2,6 +2,7 @@
 
 #include "library_services.h"
 #include "rig_connection.h"
+#include "snapshot.h"
 #include "transmit_guard.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
@@ -101,7 +102,11 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   if (!HamlibMatchesHeaders(env)) return exports;
   SetHamlibDebug(RIG_DEBUG_NONE);
   ModuleEnvironment::Install(env);
-  exports.Set(Napi::String::New(env, "Movane"), NodeMovane::GetClass(env));
+  Napi::Function movane = NodeMovane::GetClass(env);
+  ModuleEnvironment::Of(env).movaneClass = Napi::Persistent(movane);
+  exports.Set(Napi::String::New(env, "Movane"), movane);
+  // Not enumerable: the module's one export stays the class.
+  exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
   InitTransmitGuard(env, exports);
   return exports;
 }

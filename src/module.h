@@ -13,6 +13,9 @@
 struct ModuleEnvironment {
   SettleQueue settle;
   CatalogueCache catalogue;
+  // The class, to tell a Movane from any other object handed to the
+  // module's internal functions.
+  Napi::FunctionReference movaneClass;
 
   // Made when the module is loaded into the environment; deleted with it.
   static void Install(Napi::Env env) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "async_worker.h"
+#include "boundary_checks.h"
 #include "lifecycle.h"
 #include "transmit_guard.h"
 
@@ -82,6 +83,12 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info)
   }
   originalModel = ModelNumber(info[0].As<Napi::Number>().DoubleValue());
   isNetworkRig = isNetworkAddress(portPath);
+  // Hamlib parses the path into fixed buffers at open.
+  std::string pathFault = PortPathFault(portPath, isNetworkRig);
+  if (!pathFault.empty()) {
+    ThrowTypeError(env, pathFault.c_str());
+    return;
+  }
   rig_model_t model = isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel;
 
   {

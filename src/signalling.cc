@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "boundary_checks.h"
 #include "tones.h"
 #include "vfo_mode_args.h"
 
@@ -13,13 +14,16 @@ constexpr int kMaxDtmfDigits = 65535;
 // copies 17 bytes whatever it is), so the buffer never is smaller.
 constexpr size_t kDtmfBufferFloor = 256;
 
-// The text argument at 0 and an optional VFO at 1.
+// The text argument at 0, only what its command can carry, and an optional
+// VFO at 1.
 template <class Worker>
 Napi::Value StartTextWorker(NodeMovane* self, const Napi::CallbackInfo& info, const char* message,
-                            std::string Worker::*field) {
+                            const TextRule& rule, std::string Worker::*field) {
   Napi::Env env = info.Env();
   if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, message);
   std::string text = info[0].As<Napi::String>().Utf8Value();
+  std::string fault = TextFault(rule, text);
+  if (!fault.empty()) return ThrowTypeError(env, fault.c_str());
   vfo_t vfo = parseVfoParameter(info, 1, RIG_VFO_CURR);
   return StartWorker<Worker>(self, env, [&](auto& w) {
     w.*field = std::move(text);
@@ -45,7 +49,7 @@ Napi::Value RecvDtmfAsyncWorker::Result(Napi::Env env) {
 }
 
 Napi::Value NodeMovane::SendDtmf(const Napi::CallbackInfo& info) {
-  return StartTextWorker<SendDtmfAsyncWorker>(this, info, "Expected DTMF digits as string",
+  return StartTextWorker<SendDtmfAsyncWorker>(this, info, "Expected DTMF digits as string", kDtmfDigits,
                                               &SendDtmfAsyncWorker::digits);
 }
 
@@ -67,7 +71,7 @@ Napi::Value NodeMovane::RecvDtmf(const Napi::CallbackInfo& info) {
 }
 
 Napi::Value NodeMovane::SendMorse(const Napi::CallbackInfo& info) {
-  return StartTextWorker<SendMorseAsyncWorker>(this, info, "Expected message as string",
+  return StartTextWorker<SendMorseAsyncWorker>(this, info, "Expected message as string", kMorseText,
                                                &SendMorseAsyncWorker::message);
 }
 

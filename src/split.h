@@ -3,6 +3,7 @@
 #define MOVANE_SPLIT_H
 
 #include "async_worker.h"
+#include "boundary_checks.h"
 #include "vfo_mode_args.h"
 
 extern const char* const kSetSplitFreqModeMessage;
@@ -19,7 +20,10 @@ struct GetSplitFreqAsyncWorker : RigWorker<GetSplitFreqAsyncWorker> {
   using RigWorker::RigWorker;
   freq_t txFrequency = 0;
   vfo_t vfo = RIG_VFO_CURR;
-  int Call(RIG* rig) { return rig_get_split_freq(rig, vfo, &txFrequency); }
+  int Call(RIG* rig) {
+    int status = rig_get_split_freq(rig, vfo, &txFrequency);
+    return CheckedNumber(status, txFrequency, &errorMessage);
+  }
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, txFrequency); }
 };
 
@@ -36,7 +40,10 @@ struct GetSplitModeAsyncWorker : RigWorker<GetSplitModeAsyncWorker> {
   rmode_t txMode = RIG_MODE_NONE;
   pbwidth_t txWidth = 0;
   vfo_t vfo = RIG_VFO_CURR;
-  int Call(RIG* rig) { return rig_get_split_mode(rig, vfo, &txMode, &txWidth); }
+  int Call(RIG* rig) {
+    int status = rig_get_split_mode(rig, vfo, &txMode, &txWidth);
+    return CheckedMode(status, txMode, &errorMessage);
+  }
   Napi::Value Result(Napi::Env env) {
     Napi::Object result = Napi::Object::New(env);
     result.Set("mode", ModeText(env, txMode));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "async_worker.h"
+#include "boundary_checks.h"
 #include "transmit_guard.h"
 #include "vfo_mode_args.h"
 
@@ -19,7 +20,10 @@ struct GetFrequencyAsyncWorker : RigWorker<GetFrequencyAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
   freq_t frequency = 0;
-  int Call(RIG* rig) { return rig_get_freq(rig, vfo, &frequency); }
+  int Call(RIG* rig) {
+    int status = rig_get_freq(rig, vfo, &frequency);
+    return CheckedNumber(status, frequency, &errorMessage);
+  }
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, frequency); }
 };
 
@@ -55,7 +59,10 @@ struct GetModeAsyncWorker : RigWorker<GetModeAsyncWorker> {
   using RigWorker::RigWorker;
   rmode_t mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
-  int Call(RIG* rig) { return rig_get_mode(rig, RIG_VFO_CURR, &mode, &width); }
+  int Call(RIG* rig) {
+    int status = rig_get_mode(rig, RIG_VFO_CURR, &mode, &width);
+    return CheckedMode(status, mode, &errorMessage);
+  }
   Napi::Value Result(Napi::Env env) {
     Napi::Object result = Napi::Object::New(env);
     result.Set("mode", ModeText(env, mode));

@@ -8,8 +8,8 @@ const { runWithFaults } = require('./helpers/fault');
 const movane = require(path.join(__dirname, '..'));
 const { Movane } = movane;
 
-test('the module exports only the class, with instance and static methods where they belong', () => {
-  assert.deepStrictEqual(Object.keys(movane), ['Movane']);
+test('the module exports the classes Movane and Radio and listPorts, with instance and static methods where they belong', () => {
+  assert.deepStrictEqual(Object.keys(movane), ['Movane', 'Radio', 'listPorts']);
   assert.strictEqual(typeof Movane, 'function');
   assert.deepStrictEqual(Object.keys(Movane.prototype), [], 'methods are not enumerable');
   const desc = Object.getOwnPropertyDescriptor(Movane.prototype, 'open');
@@ -65,6 +65,45 @@ test('connection info for serial and network ports', () => {
     const got = info(...args);
     assert.deepStrictEqual(got, expected, String(args).slice(0, 40));
     assert.deepStrictEqual(Object.keys(got), ['connectionType', 'portPath', 'isOpen', 'originalModel', 'currentModel']);
+  }
+});
+
+test('network addresses Hamlib cannot parse safely throw at construction, and nothing reaches Hamlib', async () => {
+  const NO_HOST = 'Network address needs a host before its port';
+  const BAD_PORT = 'Network address port must be a number from 1 to 65535';
+  const BAD_HOST = 'Network address host must be a host name of at most 253 characters, an IPv4 address or an IPv6 address';
+  const BAD_ZONE = 'Network address zone must be an interface name of at most 15 characters';
+  const cases = [
+    // Hamlib prints "Unhandled host" on the standard output for this one.
+    [':', NO_HOST], [':4532', NO_HOST],
+    ['localhost:0', BAD_PORT], ['localhost:65536', BAD_PORT], ['localhost:123456', BAD_PORT],
+    ['localhost:-1', BAD_PORT], ['localhost:45x', BAD_PORT], ['localhost:4532:', BAD_HOST], ['a:b:', BAD_HOST],
+    ['[::1]', BAD_PORT], ['[::1]4532', BAD_PORT], ['[::1]:', BAD_PORT],
+    // Long zones and hosts overflowed Hamlib's fixed buffers.
+    [`0:0:0:0:0:0:0:1%${'l'.repeat(250)}:4532`, BAD_ZONE], [`[::1%${'l'.repeat(16)}]:4532`, BAD_ZONE],
+    ['[::1%]:4532', BAD_ZONE], ['[::1%a;b]:4532', BAD_ZONE],
+    [`${'h'.repeat(254)}:4532`, BAD_HOST], [`${'a'.repeat(64)}.x:1`, BAD_HOST], [`::1${'1'.repeat(300)}:1`, BAD_HOST],
+    ['999.1.1.1:4532', BAD_HOST], ['1.2.3:4532', BAD_HOST], ['a b:1', BAD_HOST], ['host;TX1:4532', BAD_HOST],
+    ['a..b:1', BAD_HOST], ['.a:1', BAD_HOST], ['[zz::1]:1', BAD_HOST], ['[::1:1', BAD_HOST], ['1::2::3:4532', BAD_HOST],
+  ];
+  // In a child: were a check missing, Hamlib's open would smash its stack.
+  const run = await runWithFaults({}, `
+    const out = [];
+    for (const address of ${JSON.stringify(cases.map(([a]) => a))}) {
+      try { const r = new Movane(1, address); out.push(['opened', await r.open().catch((e) => e.message)]); }
+      catch (e) { out.push([e.name, e.message]); }
+    }
+    return out;
+  `);
+  assert.strictEqual(run.signal, null, run.stderr);
+  assert.strictEqual(run.stdout, '', 'nothing on the standard output');
+  run.result.forEach((got, i) => assert.deepStrictEqual(got, ['TypeError', cases[i][1]], cases[i][0].slice(0, 40)));
+  assert.deepStrictEqual(run.calls.filter((c) => c.fn === 'rig_open'), []);
+
+  const name253 = ['a'.repeat(63), 'b'.repeat(63), 'c'.repeat(63), 'd'.repeat(61)].join('.');
+  for (const address of ['localhost:4532', 'h:1', '127.0.0.1:65535', 'my_rig-2.local:04532', `${name253}:4532`,
+    '[::1]:4532', '[fe80::1%eth0]:4532', '::1:4532', 'fe80::1%lo:4532', '[::ffff:127.0.0.1]:1']) {
+    assert.strictEqual(new Movane(1, address).getConnectionInfo().connectionType, 'network', address.slice(0, 40));
   }
 });
 

@@ -155,3 +155,89 @@ test('a serial radio that stops answering with calls in flight: all settle withi
   assert.strictEqual(await rig.open(), 0);
   assert.strictEqual(await rig.setCtcssTone(885), 0);
 });
+
+test('a hostile daemon: floods, binary, 1 MiB lines, non-numbers and odd statuses settle every call, nothing crashes',
+  async (t) => {
+    const { startFakeRigctld } = require('./helpers/fake-rigctld');
+    const { runWithFaults } = require('./helpers/fault');
+    const daemon = await startRigctld({ model: 1, args: ['-P', 'RIG'] });
+    t.after(() => daemon.stop());
+    const binary = Buffer.from(Array.from({ length: 65536 }, (_, i) => ((i * 2654435761) >>> 13) & 255));
+    const NO_NUMBER = 'Radio reported a value that is not a number';
+    const NO_MODE = 'Radio reported no mode';
+    const hostile = (name, answer, expect = {}, omit = []) => ({ name, answer, expect, omit, after: /3210000/ });
+    // Each daemon answers every line with answer(line) from the first
+    // frequency set after a good open (or from the start, without after).
+    const cases = [
+      hostile('flood', () => '14074000\n'.repeat(100000)),
+      hostile('binary', () => binary),
+      hostile('1 MiB line', () => `${'x'.repeat(1 << 20)}\n`),
+      hostile('1e400', () => '1e400\n', { getLevel: NO_NUMBER }),
+      hostile('NaN', () => 'NaN\n', { getLevel: NO_NUMBER }),
+      hostile('RPRT -2147483648', () => 'RPRT -2147483648\n',
+        { setFrequency: 'Unknown Hamlib status -2147483648', getLevel: 'Unknown Hamlib status -2147483648' }),
+      // Hamlib's network backend reads a positive status as the length of a
+      // mode's reply and indexes its buffer with it, inside Hamlib: the calls
+      // that read the mode (sendMorse does, from Hamlib 4.6) are left out here.
+      hostile('RPRT 2147483647', () => 'RPRT 2147483647\n', { setFrequency: 'Protocol error' },
+        ['getMode', 'getSplitMode', 'sendMorse']),
+      hostile('RPRT -99', () => 'RPRT -99\n', { setFrequency: 'Unknown Hamlib status -99' }),
+      hostile('RPRT -21', () => 'RPRT -21\n'),
+      hostile('closing at once', () => 'close', { setFrequency: 'IO error' }),
+      // Readings without a value from the start, so that no cached one answers.
+      { name: 'a mode Hamlib does not know, a level that is no number',
+        answer: (line) => ({ m: 'XYZ\n0\n', 'l AF': 'NaN\n' })[line] || null,
+        expect: { getMode: NO_MODE, getLevel: NO_NUMBER }, omit: [], after: null },
+    ];
+    const fakes = await Promise.all(cases.map(({ after, answer }) => startFakeRigctld({ daemon, after, answer })));
+    const refusing = await startFakeRigctld({ daemon, closeOnConnect: true });
+    t.after(() => Promise.all([...fakes, refusing].map((f) => f.stop())));
+
+    const run = await runWithFaults({}, `
+      const calls = {
+        getFrequency: (r) => r.getFrequency(), getMode: (r) => r.getMode(), getLevel: (r) => r.getLevel('AF'),
+        setFrequency: (r) => r.setFrequency(7000000), getPtt: (r) => r.getPtt(), sendMorse: (r) => r.sendMorse('CQ'),
+        getSplitFreq: (r) => r.getSplitFreq(), getSplitMode: (r) => r.getSplitMode(), getStrength: (r) => r.getStrength(),
+        getRit: (r) => r.getRit(), getParm: (r) => r.getParm('BACKLIGHT'), close: (r) => r.close(),
+      };
+      const settle = (p) => p.then((value) => ({ value }), (e) => ({ error: e.constructor.name + ': ' + e.message }));
+      const out = [];
+      for (const [address, omit] of ${JSON.stringify(fakes.map((f, i) => [f.address, cases[i].omit]))}) {
+        const rig = new Movane(1, address);
+        await rig.setSerialConfig('timeout', '300');
+        await rig.setSerialConfig('retry', '0');
+        await rig.open();
+        await rig.setFrequency(3210000);
+        const got = {};
+        for (const [name, call] of Object.entries(calls)) if (!omit.includes(name)) got[name] = await settle(call(rig));
+        await settle(rig.destroy());
+        out.push(got);
+      }
+      const refused = new Movane(1, ${JSON.stringify(refusing.address)});
+      await refused.setSerialConfig('timeout', '300');
+      out.push({ open: await settle(refused.open()) });
+      return out;
+    `, { timeout: 120000 });
+    assert.strictEqual(run.signal, null, run.stderr);
+    assert.strictEqual(run.code, 0, run.stderr);
+    assert.ok(Array.isArray(run.result), JSON.stringify(run.result));
+    const refusedOpen = run.result.pop().open;
+    assert.match(refusedOpen.error || '', /^Error: \S/, 'opening against a daemon that hangs up rejects');
+    run.result.forEach((got, i) => {
+      const { name, expect: expected } = cases[i];
+      assert.ok(fakes[i].lines.length > 0, `${name}: the daemon turned hostile`);
+      for (const [call, outcome] of Object.entries(got)) {
+        const where = `${name}: ${call} ${JSON.stringify(outcome).slice(0, 200)}`;
+        if (expected[call]) assert.strictEqual(outcome.error, `Error: ${expected[call]}`, where);
+        if (outcome.error) {
+          assert.match(outcome.error, /^Error: \S/, where);
+          continue;
+        }
+        // A value that resolves is a value: never "no mode" or a non-number.
+        const v = outcome.value;
+        if (call === 'getMode' || call === 'getSplitMode') assert.notStrictEqual(v.mode, '', where);
+        else if (call === 'getPtt') assert.strictEqual(typeof v, 'boolean', where);
+        else assert.ok(Number.isFinite(v), where);
+      }
+    });
+  });

@@ -15,8 +15,35 @@ if (process.env.MOVANE_FUZZ_CHILD) {
   runChild(Number(process.env.MOVANE_FUZZ_CHILD)).then(
     (summary) => { process.stdout.write(`${JSON.stringify(summary)}\n`); },
     (err) => { process.stdout.write(`${JSON.stringify({ crashed: String(err && err.stack || err) })}\n`); process.exitCode = 3; });
+} else if (process.env.MOVANE_FUZZ_WORKERS) {
+  runTerminatedWorkers(Number(process.env.MOVANE_FUZZ_WORKERS)).then(
+    (summary) => { process.stdout.write(`${JSON.stringify(summary)}\n`); },
+    (err) => { process.stdout.write(`${JSON.stringify({ crashed: String(err && err.stack || err) })}\n`); process.exitCode = 3; });
 } else {
   parentTests();
+}
+
+// The fuzz in worker threads that are terminated while it runs, with
+// objects open and calls in flight: the process must go on.
+async function runTerminatedWorkers(seed) {
+  const { Worker } = require('worker_threads');
+  const { setTimeout: sleep } = require('timers/promises');
+  const after = [300, 800, 1500];
+  let finishedEarly = 0;
+  for (const [round, ms] of after.entries()) {
+    const worker = new Worker(__filename, {
+      env: { ...process.env, MOVANE_FUZZ_WORKERS: '', MOVANE_FUZZ_CHILD: String(seed + round) },
+      stdout: true,
+    });
+    let exited = false;
+    worker.once('exit', () => { exited = true; });
+    worker.once('error', () => {});
+    await new Promise((resolve) => worker.once('online', resolve));
+    await sleep(ms);
+    if (exited) finishedEarly++;
+    await worker.terminate();
+  }
+  return { rounds: after.length, finishedEarly };
 }
 
 // Own properties of the class other than those every native function has.
@@ -162,21 +189,10 @@ function withTimeout(promise, ms) {
   ]).finally(() => clearTimeout(timer));
 }
 
-// Hamlib 4.6 and later queue Morse for a thread of their own; 4.5 sends it
-// at once.
-function queuesMorse(version) {
-  const [major, minor] = /(\d+)\.(\d+)/.exec(version).slice(1).map(Number);
-  return major > 4 || (major === 4 && minor >= 6);
-}
-
-// Calls that would hurt Hamlib itself rather than test the module.
-function excluded(method, values, hamlibVersion) {
+// Calls that would hurt the dummy rig itself rather than test the module.
+function excluded(method, values) {
   // MCL corrupts the dummy's channel memory; destroy then aborts in Hamlib.
   if (method === 'vfoOperation' && values.some((v) => v === 'MCL')) return true;
-  // Pushing the 1 MB text into that queue now and then leaves the queue's
-  // lock held by the pushing thread, and the handle's next rig_send_morse
-  // waits for ever (seen in plain C against 4.6.2 and 4.7.2).
-  if (method === 'sendMorse' && queuesMorse(hamlibVersion) && typeof values[0] === 'string' && values[0].length > 4096) return true;
   return false;
 }
 
@@ -246,7 +262,7 @@ async function runChild(seed) {
       const turns = slow[name] !== undefined ? slow[name] : sweep ? 2 * pool.length : callsPerMethod;
       for (let i = 0; i < turns; i++) {
         const args = argList(rand, pool, sweep ? { at: Math.floor(i / pool.length), entry: pool[i % pool.length] } : null);
-        if (excluded(name, args.values, Movane.getHamlibVersion())) continue;
+        if (excluded(name, args.values)) continue;
         if (rand() < 0.1) {
           // A receiver that is not a Movane.
           const e = pool[Math.floor(rand() * pool.length)];
@@ -308,11 +324,11 @@ function parentTests() {
   const { spawn } = require('child_process');
   const { Movane } = require(root);
 
-  function runSeed(seed) {
+  function runSeed(seed, env = { MOVANE_FUZZ_CHILD: String(seed) }) {
     return new Promise((resolve) => {
       const child = spawn(process.execPath, [__filename], {
         // The dummy sleeps in many calls: more pool threads keep the run short.
-        env: { UV_THREADPOOL_SIZE: '16', ...process.env, MOVANE_FUZZ_CHILD: String(seed) },
+        env: { UV_THREADPOOL_SIZE: '16', ...process.env, ...env },
         stdio: ['ignore', 'pipe', 'pipe'],
       });
       let out = '';
@@ -341,6 +357,14 @@ function parentTests() {
     assert.deepStrictEqual(onClass, [...statics.keys()].sort(), 'static methods');
     for (const n of onPrototype) assert.strictEqual(typeof Movane.prototype[n], 'function', n);
     for (const n of onClass) assert.strictEqual(typeof Movane[n], 'function', n);
+  });
+
+  test('the fuzz inside worker threads terminated mid-run leaves the process alive', async () => {
+    const seed = 20240602;
+    const r = await runSeed(seed, { MOVANE_FUZZ_WORKERS: String(seed) });
+    assert.strictEqual(r.signal, null, `killed by ${r.signal}\n${r.stderr.slice(-3000)}`);
+    assert.strictEqual(r.code, 0, `exited with ${r.code}\n${r.stderr.slice(-3000)}`);
+    assert.deepStrictEqual(r.summary, { rounds: 3, finishedEarly: 0 }, r.stderr.slice(-3000));
   });
 
   const seeds = process.env.MOVANE_FUZZ_SEED

@@ -136,7 +136,7 @@ test('what Hamlib is handed and what comes back', async () => {
 
 test('the demo\'s status reports strength and the supported levels and functions', () => {
   const { execFileSync } = require('child_process');
-  const report = JSON.parse(execFileSync(process.execPath, [path.join(__dirname, '..', 'bin', 'movane.js'), 'status'], { encoding: 'utf8' }));
+  const report = JSON.parse(execFileSync(process.execPath, [path.join(__dirname, '..', 'bin', 'movane.js'), 'status', '--json'], { encoding: 'utf8' }));
   assert.ok(Number.isInteger(report.strength), `strength ${report.strength}`);
   assert.deepStrictEqual(report.supportedLevels, [...SETTABLE, ...METERS]);
   assert.strictEqual(report.supportedFunctions.length, 28);

@@ -164,7 +164,7 @@ test.describe('a TS-2000 on a pseudo-terminal', () => {
       execFile(process.execPath, [cli, 'serial', '--model', String(TS2000), '--port', emu.path, ...args],
         { encoding: 'utf8', timeout: 30000 }, (err, stdout, stderr) => resolve({ code: err ? err.code : 0, stdout, stderr }));
     });
-    const ok = await run(['--set', 'rate=19200,stop_bits=2', '--ptt', 'NONE', '--dcd', 'CD', '--open']);
+    const ok = await run(['--set', 'rate=19200,stop_bits=2', '--ptt', 'NONE', '--dcd', 'CD', '--open', '--json']);
     assert.strictEqual(ok.code, 0, ok.stderr);
     const report = JSON.parse(ok.stdout);
     assert.strictEqual(report.serial.rate, '19200');
@@ -173,7 +173,7 @@ test.describe('a TS-2000 on a pseudo-terminal', () => {
     assert.strictEqual(report.dcdType, 'CD');
     assert.strictEqual(report.opened, true);
     const refused = await run(['--set', 'rate=14400']);
-    assert.strictEqual(refused.code, 1);
+    assert.strictEqual(refused.code, 2, 'a value of the command line, refused before the radio');
     assert.match(refused.stderr, /movane: Invalid baud rate value/);
   });
 });

@@ -272,17 +272,20 @@ test('Morse still queued when the rig closes does not hang the next sendMorse af
   // sendMorse waited for ever (4.5 has no queue).
   const run = await runWithFaults({}, `
     const rig = new Movane(1);
-    const text = 'CQ '.repeat(2000);
+    // 6000 characters queued, in calls of the most the module takes.
+    const line = 'CQ '.repeat(83);
     const out = [];
     for (let round = 0; round < 8; round++) {
       await rig.open();
       await rig.setMode('CW');
-      out.push(await rig.sendMorse(text));
+      let sent = 0;
+      for (let i = 0; i < 24; i++) sent += await rig.sendMorse(line) === 0 ? 1 : 0;
+      out.push(sent);
       await rig.close();
     }
     await rig.destroy();
     return out;
   `, { timeout: 30000 });
   assert.strictEqual(run.signal, null, 'the child hung and was killed');
-  assert.deepStrictEqual(run.result, Array(8).fill(0));
+  assert.deepStrictEqual(run.result, Array(8).fill(24));
 });

@@ -46,7 +46,9 @@ const workerProgram = (port, end, onKeyed) => `
   w.on('message', async () => { process.stdout.write('keyed\\n'); ${onKeyed} });
   w.on('exit', () => process.kill(process.pid, 'SIGKILL'));`;
 
-const KEEP_ALIVE = 'setInterval(() => {}, 1000);';
+// Holds the object too: a collected object unkeys on its own, which is not
+// the path under test.
+const KEEP_ALIVE = 'setInterval(() => rig, 1000);';
 // Ends the process with nothing of its own: whatever was sent, the path under test sent.
 const KILL_SELF = "process.kill(process.pid, 'SIGKILL');";
 

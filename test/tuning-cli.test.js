@@ -19,7 +19,7 @@ function run(...args) {
 }
 
 test('set tunes the dummy rig and prints what it then reports', async () => {
-  const r = await run('set', '--freq', '14074000', '--mode', 'CW', '--passband', 'narrow');
+  const r = await run('set', '--freq', '14074000', '--mode', 'CW', '--passband', 'narrow', '--json');
   assert.strictEqual(r.code, 0, r.stderr);
   // Where Hamlib calls the frequency callback (the dummy of 4.7 does), the
   // module's event line shares standard output with the report.
@@ -33,7 +33,7 @@ test('set tunes the dummy rig and prints what it then reports', async () => {
   assert.deepStrictEqual(Object.keys(report.split), ['enabled', 'txVfo']);
 });
 
-test('set refuses bad input with the module\'s message', async () => {
+test('set refuses bad input with the module\'s message, as a usage error', async () => {
   for (const [args, message] of [
     [['set', '--mode', 'usb'], 'movane: Invalid mode: usb'],
     [['set', '--freq', '999'], 'movane: Frequency out of range (1 kHz - 10 GHz)'],
@@ -41,13 +41,13 @@ test('set refuses bad input with the module\'s message', async () => {
     [['set'], 'movane: set needs --freq, --mode or --vfo'],
   ]) {
     const r = await run(...args);
-    assert.strictEqual(r.code, 1, args.join(' '));
+    assert.strictEqual(r.code, 2, args.join(' '));
     assert.strictEqual(r.stderr.trim(), message);
   }
 });
 
 test('status reports frequency, mode and passband, VFO and split of the dummy rig', async () => {
-  const r = await run('status');
+  const r = await run('status', '--json');
   assert.strictEqual(r.code, 0, r.stderr);
   const report = JSON.parse(r.stdout);
   assert.strictEqual(typeof report.frequency, 'number');

@@ -122,3 +122,25 @@ test('getSplit reports VFO B for any transmit VFO other than A', async () => {
     assert.deepStrictEqual(Object.keys(runs[i].result.value), ['enabled', 'txVfo']);
   });
 });
+
+test('a frequency reading that is no number, and a status outside Hamlib\'s table, reject in the module\'s words', async () => {
+  const NO_NUMBER = 'Radio reported a value that is not a number';
+  const table = [
+    [{ rig_get_freq: { out: 'NaN' } }, 'rig.getFrequency()', NO_NUMBER],
+    [{ rig_get_freq: { out: 'Infinity' } }, 'rig.getFrequency()', NO_NUMBER],
+    [{ rig_get_freq: { out: '-Infinity' } }, 'rig.getFrequency()', NO_NUMBER],
+    [{ rig_get_freq: { status: -2147483648 } }, 'rig.getFrequency()', 'Unknown Hamlib status -2147483648'],
+    [{ rig_set_freq: { status: 2147483647 } }, 'rig.setFrequency(7000000)', 'Unknown Hamlib status 2147483647'],
+    [{ rig_set_freq: { status: -99 } }, 'rig.setFrequency(7000000)', 'Unknown Hamlib status -99'],
+    // The edges of the table keep Hamlib's texts.
+    [{ rig_set_freq: { status: -20 } }, 'rig.setFrequency(7000000)', 'Rig is not powered on'],
+    [{ rig_set_freq: { status: 20 } }, 'rig.setFrequency(7000000)', 'Rig is not powered on'],
+  ];
+  const runs = await eachLimited(table, 4, ([faults, call]) => onOpenRig(faults, `return await settle(${call});`));
+  table.forEach(([faults, call, message], i) => {
+    assert.deepStrictEqual(runs[i].result, { error: message, isError: true }, `${call} ${JSON.stringify(faults)}: ${runs[i].stderr}`);
+  });
+  // A finite reading still resolves.
+  const fine = await onOpenRig({ rig_get_freq: { out: 1e-300 } }, 'return await settle(rig.getFrequency());');
+  assert.deepStrictEqual(fine.result, { value: 1e-300 });
+});

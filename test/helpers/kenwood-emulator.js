@@ -6,14 +6,18 @@
 //   const emu = await start({ silent: false });
 //   new Movane(2014, emu.path) ...
 //   emu.received   // every command, without its ";", in arrival order
+//   emu.receivedAt // performance.now() of each of them
 //   emu.state      // the radio's values (FA, FB, MD, ...); tests may change them
 //   emu.setSilent(true)   // keep reading and recording, answer nothing
+//   emu.setDelay(30)      // answer each command 30 ms late (a slow radio)
+//   await emu.unplug(); await emu.plug()   // the serial line goes away, comes back
 //   await emu.stop()
 const { spawn } = require('child_process');
 const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
+const { performance } = require('perf_hooks');
 
 // Commands that read with "XX;" and set with "XXvalue;".
 const INITIAL_STATE = {
@@ -27,6 +31,9 @@ const INITIAL_STATE = {
   TX: '0', // receiving
   TN: '08', // tone number (08 is 88.5 Hz)
   KY: '0', // keyer buffer has room
+  SM: '0015', // S-meter of the main receiver, 0000 to 0030
+  KS: '020', // keyer speed, words per minute
+  SA: '00000000', // satellite mode off
 };
 
 // The 37-character status before its ";".
@@ -52,6 +59,8 @@ function answer(state, command) {
     state.TX = key === 'TX' ? '1' : '0';
     return '';
   }
+  // The meter is read with its receiver's digit: "SM0;" answers "SM0xxxx;".
+  if (key === 'SM') return arg.length === 1 ? `SM${arg}${state.SM};` : '?;';
   // Text for the keyer; the buffer never fills.
   if (key === 'KY' && arg !== '') return '';
   if (Object.prototype.hasOwnProperty.call(state, key)) {
@@ -81,12 +90,15 @@ async function start({ silent = false } = {}) {
   const link = path.join(dir, 'ttyTS2000');
   const state = { ...INITIAL_STATE };
   const received = [];
+  const receivedAt = [];
   let quiet = silent;
+  let delay = 0;
   let socket = null;
 
   const server = net.createServer((s) => {
     if (socket) { s.destroy(); return; }
     socket = s;
+    s.on('close', () => { if (socket === s) socket = null; });
     let pending = '';
     s.setEncoding('latin1');
     s.on('data', (chunk) => {
@@ -96,9 +108,12 @@ async function start({ silent = false } = {}) {
         const command = pending.slice(0, end).replace(/^[\r\n\0 ]+/, '');
         pending = pending.slice(end + 1);
         received.push(command);
+        receivedAt.push(performance.now());
         if (quiet) continue;
         const reply = answer(state, command);
-        if (reply) s.write(reply, 'latin1');
+        if (!reply) continue;
+        if (delay > 0) setTimeout(() => { if (!s.destroyed) s.write(reply, 'latin1'); }, delay);
+        else s.write(reply, 'latin1');
       }
     });
     s.on('error', () => {});
@@ -109,52 +124,68 @@ async function start({ silent = false } = {}) {
   });
   const { port } = server.address();
 
+  // socat is the serial line: stopping it takes the device away (the link
+  // goes with it), starting it again brings a new one up under the same path.
+  let socat = null;
+  let exited = null;
   let socatErr = '';
-  const socat = spawn('socat', [`PTY,link=${link},raw,echo=0`, `TCP:127.0.0.1:${port}`], {
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
-  socat.stderr.on('data', (d) => { socatErr += d; });
-  const exited = new Promise((resolve) => socat.once('exit', resolve));
-
   // The slave side closes whenever Hamlib closes the port; holding it open
   // keeps socat from seeing the end of the line, so the port can be reopened.
   let holder = null;
-  const stop = async () => {
+  const unplug = async () => {
     if (holder !== null) {
       try { fs.closeSync(holder); } catch (_) { /* closed */ }
       holder = null;
     }
-    if (socat.exitCode === null && socat.signalCode === null) {
+    if (socat && socat.exitCode === null && socat.signalCode === null) {
       socat.kill('SIGTERM');
       const t = setTimeout(() => socat.kill('SIGKILL'), 2000);
       await exited;
       clearTimeout(t);
     }
     if (socket) socket.destroy();
+    socket = null;
+  };
+  const stop = async () => {
+    await unplug();
     await new Promise((resolve) => server.close(resolve));
     fs.rmSync(dir, { recursive: true, force: true });
   };
-
-  try {
+  const plug = async () => {
+    socatErr = '';
+    socat = spawn('socat', [`PTY,link=${link},raw,echo=0`, `TCP:127.0.0.1:${port}`], {
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    socat.stderr.on('data', (d) => { socatErr += d; });
+    const proc = socat;
+    exited = new Promise((resolve) => proc.once('exit', resolve));
     await waitFor('socat', () => {
-      if (socat.exitCode !== null) throw new Error(socatErr);
+      if (proc.exitCode !== null) throw new Error(socatErr);
       return fs.existsSync(link) && socket;
     });
+    holder = fs.openSync(link, fs.constants.O_RDWR | fs.constants.O_NOCTTY | fs.constants.O_NONBLOCK);
+  };
+
+  try {
+    await plug();
   } catch (err) {
     await stop();
     throw new Error(`kenwood emulator: socat did not start: ${socatErr || err.message}`);
   }
-  holder = fs.openSync(link, fs.constants.O_RDWR | fs.constants.O_NOCTTY | fs.constants.O_NONBLOCK);
 
   return {
     path: link,
     // The pty device itself (the link's target), for stty.
     device: fs.realpathSync(link),
     received,
+    receivedAt,
     state,
     setSilent(value) { quiet = Boolean(value); },
+    setDelay(ms) { delay = ms; },
     get silent() { return quiet; },
-    socat,
+    get socat() { return socat; },
+    unplug,
+    plug,
     stop,
   };
 }

@@ -1,0 +1,169 @@
+#include "snapshot.h"
+
+#include "module.h"
+#include "vfo_mode_args.h"
+
+namespace {
+
+enum SnapshotField : unsigned {
+  kFrequency = 1u << 0,
+  kMode = 1u << 1,
+  kVfo = 1u << 2,
+  kPtt = 1u << 3,
+  kSplit = 1u << 4,
+  kTxFrequency = 1u << 5,
+  kTxMode = 1u << 6,
+  kOtherFrequency = 1u << 7,
+  kOtherMode = 1u << 8,
+  kStrength = 1u << 9,
+  kPowerstat = 1u << 10,
+};
+
+// Whether rig_get_ptt has something to ask: CAT PTT needs the backend's
+// call; the line types read their line; no PTT type has nothing to read.
+bool ReadsPtt(const RIG* rig) {
+  switch (rig->state.pttport.type.ptt) {
+    case RIG_PTT_NONE:
+      return false;
+    case RIG_PTT_RIG:
+    case RIG_PTT_RIG_MICDATA:
+      return rig->caps->get_ptt != nullptr;
+    default:
+      return true;
+  }
+}
+
+// The VFO beside the current one, or RIG_VFO_NONE when the current one is
+// not a plain A/B (memory, unknown).
+vfo_t OtherVfo(vfo_t vfo) {
+  if (vfo == RIG_VFO_A || vfo == RIG_VFO_MAIN) return RIG_VFO_B;
+  if (vfo == RIG_VFO_B || vfo == RIG_VFO_SUB) return RIG_VFO_A;
+  return RIG_VFO_NONE;
+}
+
+// Hamlib answers reads from its cache for 500 ms after the last one, with a
+// single timeout per handle whatever selection it is given: the snapshot
+// turns it off for its own reads and gives it back afterwards, all inside
+// this one job, so the object's other calls keep the program's setting.
+class CacheOff {
+ public:
+  explicit CacheOff(RIG* rig) : rig(rig), saved(rig_get_cache_timeout_ms(rig, HAMLIB_CACHE_ALL)) {
+    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+  }
+  ~CacheOff() { rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, saved); }
+  CacheOff(const CacheOff&) = delete;
+  CacheOff& operator=(const CacheOff&) = delete;
+
+ private:
+  RIG* rig;
+  int saved;
+};
+
+NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (info.Length() < 1 || !info[0].IsObject() ||
+      !info[0].As<Napi::Object>().InstanceOf(ModuleEnvironment::Of(env).movaneClass.Value())) {
+    ThrowTypeError(env, "Expected a Movane");
+    return nullptr;
+  }
+  return NodeMovane::Unwrap(info[0].As<Napi::Object>());
+}
+
+Napi::Value Snapshot(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
+  return StartWorker<SnapshotAsyncWorker>(owner, info.Env());
+}
+
+Napi::Value QueueLength(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner) return info.Env().Null();
+  return Napi::Number::New(info.Env(), static_cast<double>(owner->PendingCount()));
+}
+
+}  // namespace
+
+int SnapshotAsyncWorker::Call(RIG* rig) {
+  const rig_caps* caps = rig->caps;
+  CacheOff fresh(rig);
+  // The first failure ends the snapshot: its text is the rejection.
+  auto step = [&](bool supported, unsigned field, auto readField) {
+    if (!supported || resultCode != RIG_OK) return;
+    int status = readField();
+    Record(status);
+    if (status == RIG_OK) read |= field;
+  };
+  step(caps->get_vfo, kVfo, [&] { return rig_get_vfo(rig, &vfo); });
+  step(caps->get_freq, kFrequency, [&] { return rig_get_freq(rig, RIG_VFO_CURR, &frequency); });
+  step(caps->get_mode, kMode, [&] { return rig_get_mode(rig, RIG_VFO_CURR, &mode, &passband); });
+  // Another VFO is read only where the backend addresses it directly:
+  // otherwise Hamlib would switch the radio's VFO to and fro.
+  otherVfo = (read & kVfo) ? OtherVfo(vfo) : RIG_VFO_NONE;
+  bool other = otherVfo != RIG_VFO_NONE;
+  step(other && caps->get_freq && (caps->targetable_vfo & RIG_TARGETABLE_FREQ), kOtherFrequency,
+       [&] { return rig_get_freq(rig, otherVfo, &otherFrequency); });
+  step(other && caps->get_mode && (caps->targetable_vfo & RIG_TARGETABLE_MODE), kOtherMode,
+       [&] { return rig_get_mode(rig, otherVfo, &otherMode, &otherPassband); });
+  step(ReadsPtt(rig), kPtt, [&] { return rig_get_ptt(rig, RIG_VFO_CURR, ptt.Out()); });
+  step(caps->get_split_vfo, kSplit, [&] { return rig_get_split_vfo(rig, RIG_VFO_CURR, split.Out(), &txVfo); });
+  if ((read & kSplit) && split.value == RIG_SPLIT_ON) {
+    // The transmit VFO's values: the backend's own split reads, or the other
+    // VFO's just read when it is the transmit VFO; never Hamlib's emulation,
+    // which switches VFOs.
+    bool txIsOther = other && txVfo == otherVfo;
+    if (caps->get_split_freq) {
+      step(true, kTxFrequency, [&] { return rig_get_split_freq(rig, RIG_VFO_CURR, &txFrequency); });
+    } else if (txIsOther && (read & kOtherFrequency)) {
+      txFrequency = otherFrequency;
+      read |= kTxFrequency;
+    }
+    if (caps->get_split_mode) {
+      step(true, kTxMode, [&] { return rig_get_split_mode(rig, RIG_VFO_CURR, &txMode, &txPassband); });
+    } else if (txIsOther && (read & kOtherMode)) {
+      txMode = otherMode;
+      txPassband = otherPassband;
+      read |= kTxMode;
+    }
+  }
+  step(rig_has_get_level(rig, RIG_LEVEL_STRENGTH), kStrength,
+       [&] { return rig_get_level(rig, RIG_VFO_CURR, RIG_LEVEL_STRENGTH, &strength); });
+  step(caps->get_powerstat, kPowerstat, [&] { return rig_get_powerstat(rig, powerstat.Out()); });
+  return resultCode;
+}
+
+Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
+  Napi::Object result = Napi::Object::New(env);
+  auto number = [&](double value) { return Napi::Number::New(env, value); };
+  if (read & kFrequency) result.Set("frequency", number(frequency));
+  if (read & kMode) {
+    result.Set("mode", ModeText(env, mode));
+    result.Set("passband", number(static_cast<double>(passband)));
+  }
+  if (read & kVfo) result.Set("vfo", VfoText(vfo));
+  if (read & kPtt) result.Set("ptt", ptt.value == RIG_PTT_ON);
+  if (read & kSplit) {
+    bool on = split.value == RIG_SPLIT_ON;
+    result.Set("split", on);
+    if (on) result.Set("txVfo", SplitTxVfoText(txVfo));
+  }
+  if (read & kTxFrequency) result.Set("txFrequency", number(txFrequency));
+  if (read & kTxMode) {
+    result.Set("txMode", ModeText(env, txMode));
+    result.Set("txPassband", number(static_cast<double>(txPassband)));
+  }
+  if (read & kOtherFrequency) result.Set("otherFrequency", number(otherFrequency));
+  if (read & kOtherMode) {
+    result.Set("otherMode", ModeText(env, otherMode));
+    result.Set("otherPassband", number(static_cast<double>(otherPassband)));
+  }
+  if (read & kStrength) result.Set("strength", number(strength.i));
+  if (read & kPowerstat) result.Set("powerstat", number(powerstat.value));
+  return result;
+}
+
+Napi::Object RadioInternals(Napi::Env env) {
+  Napi::Object internals = Napi::Object::New(env);
+  internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
+  internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
+  return internals;
+}

@@ -1,0 +1,38 @@
+// The snapshot behind Radio's getState: every field of the radio's state the
+// model can report, read as one queued job, and the two native helpers that
+// radio.js reaches through the module's hidden `internals` export.
+#ifndef MOVANE_SNAPSHOT_H
+#define MOVANE_SNAPSHOT_H
+
+#include "async_worker.h"
+
+struct SnapshotAsyncWorker : RigWorker<SnapshotAsyncWorker> {
+  using RigWorker::RigWorker;
+  freq_t frequency = 0;
+  rmode_t mode = RIG_MODE_NONE;
+  pbwidth_t passband = 0;
+  vfo_t vfo = RIG_VFO_CURR;
+  EnumOutput<ptt_t> ptt{RIG_PTT_OFF};
+  EnumOutput<split_t> split{RIG_SPLIT_OFF};
+  vfo_t txVfo = RIG_VFO_B;
+  freq_t txFrequency = 0;
+  rmode_t txMode = RIG_MODE_NONE;
+  pbwidth_t txPassband = 0;
+  vfo_t otherVfo = RIG_VFO_NONE;
+  freq_t otherFrequency = 0;
+  rmode_t otherMode = RIG_MODE_NONE;
+  pbwidth_t otherPassband = 0;
+  value_t strength{};
+  EnumOutput<powerstat_t> powerstat{RIG_POWER_UNKNOWN};
+  // One bit per field read (SnapshotField).
+  unsigned read = 0;
+
+  int Call(RIG* rig);
+  Napi::Value Result(Napi::Env env);
+};
+
+// { snapshot(movane), queueLength(movane) }, kept off the class so that
+// Movane keeps exactly its own methods.
+Napi::Object RadioInternals(Napi::Env env);
+
+#endif

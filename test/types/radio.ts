@@ -1,0 +1,27 @@
+// Compiled by the type-check test with --strict: the declarations must
+// accept every use below.
+import { Movane, Radio, RadioState, RadioChange, RadioOptions } from 'movane';
+
+async function radio(): Promise<void> {
+  const options: RadioOptions = { poll: 100, reconnect: { first: 500, max: 10000 }, maxTransmitMs: 180000 };
+  const r = new Radio(2014, '/dev/ttyUSB0', options);
+  const dummy = new Radio(1, { reconnect: false });
+  const plain: Movane = r;
+  await r.open();
+  const state: RadioState = await r.getState();
+  const frequency: number | undefined = state.frequency;
+  const last: RadioState | null = r.state;
+  const online: boolean = r.online;
+  r.on('change', (changed: RadioChange, whole: RadioState) => {
+    const f: number | null | undefined = changed.frequency;
+    void [f, whole.time];
+  });
+  r.once('offline', (err: Error) => { void err.message; });
+  r.on('online', () => {});
+  r.off('transmit-timeout', () => {});
+  const n: number = r.listenerCount('change');
+  await r.setPtt(false);
+  await r.close();
+  void [plain, dummy, frequency, last, online, n];
+}
+void radio;
