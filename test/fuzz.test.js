@@ -341,9 +341,11 @@ function parentTests() {
         // Where Hamlib fires the event callbacks (4.7), their lines share
         // standard output with the summary, before or after it, and
         // "PPT pushed!" has no line break.
-        const at = Math.max(out.lastIndexOf('{"seed"'), out.lastIndexOf('{"crashed"'));
+        const lines = out.split('\n').map((l) => l.replace(/^(PPT pushed!)+/, ''));
         let summary = null;
-        try { summary = JSON.parse(out.slice(at).split('\n')[0]); } catch (_) { /* crashed before reporting */ }
+        for (let i = lines.length - 1; i >= 0 && summary === null; i--) {
+          try { summary = JSON.parse(lines[i]); } catch (_) { /* an event line, or crashed before reporting */ }
+        }
         resolve({ code, signal, summary, stderr: err });
       });
     });
