@@ -13,7 +13,9 @@
         "NAPI_VERSION=8",
         "NAPI_DISABLE_CPP_EXCEPTIONS",
         "NODE_ADDON_API_DISABLE_DEPRECATED",
-        "NODE_API_SWALLOW_UNTHROWABLE_EXCEPTIONS"
+        "NODE_API_SWALLOW_UNTHROWABLE_EXCEPTIONS",
+        "MOVANE_HAMLIB_HEADERS=<!(pkg-config --modversion hamlib)",
+        "MOVANE_HAMLIB_HEADERS_NUMBER=<!(pkg-config --modversion hamlib | awk -F. '{ print $1 * 100 + $2 }')"
       ],
       "cflags": ["-Wall", "-Wextra", "<!@(pkg-config --cflags hamlib)"],
       "cflags_cc": ["-Wall", "-Wextra", "-std=c++17", "<!@(pkg-config --cflags hamlib)"],

@@ -9,8 +9,12 @@ function load() {
   } catch (err) {
     const text = String(err && err.message);
     const lines = ['movane: the native module could not be loaded.', `  ${text}`, 'Possible solutions:'];
-    if (/libhamlib\.so/.test(text)) {
-      lines.push('- Install Hamlib 4: sudo apt-get install libhamlib4 (or libhamlib-dev to build)');
+    if (/was built against Hamlib/.test(text)) {
+      // Built against one Hamlib, loaded with another: its RIG differs.
+      lines.push('- Rebuild it against the Hamlib installed now: npm rebuild movane');
+      lines.push('- Or load the Hamlib it was built against (LD_LIBRARY_PATH)');
+    } else if (/libhamlib\.so/.test(text)) {
+      lines.push('- Install Hamlib 4: sudo apt-get install libhamlib4 (libhamlib4t64 on Debian 13 and Ubuntu 24.04; libhamlib-dev to build)');
       lines.push('- Or put libhamlib.so.4 beside movane.node');
     } else if (err && err.code === 'MODULE_NOT_FOUND') {
       lines.push(`- Build it: npm run build (needs libhamlib-dev, pkg-config, g++, make, python3) in ${__dirname}`);

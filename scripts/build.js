@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 'use strict';
 // Builds build/Release/movane.node against the Node headers installed with this
-// node (never downloaded) and the system Hamlib.
+// node (never downloaded) and the Hamlib that pkg-config names (the system's,
+// or another through PKG_CONFIG_PATH); build/hamlib-version records which.
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
@@ -46,5 +47,7 @@ if (!gyp) fail(['node-gyp was not found (it comes with npm). Install npm, or run
 
 // Every core: the sources are independent.
 const args = [gyp, 'rebuild', `--nodedir=${dir}`, '--jobs=max', ...process.argv.slice(2)];
+const hamlib = spawnSync('pkg-config', ['--modversion', 'hamlib'], { encoding: 'utf8' }).stdout.trim();
 const r = spawnSync(process.execPath, args, { cwd: root, stdio: 'inherit', env: process.env });
+if (r.status === 0) fs.writeFileSync(path.join(root, 'build', 'hamlib-version'), `${hamlib}\n`);
 process.exit(r.status === null ? 1 : r.status);

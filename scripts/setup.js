@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 'use strict';
 // One step before the demo and the tests: install what is missing (Debian's
-// packages, the npm dependencies), then build the module if it is missing or
-// older than its sources.
+// packages, the npm dependencies), then build the module if it is missing,
+// older than its sources, or built against another Hamlib than pkg-config
+// names now.
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
@@ -76,11 +77,24 @@ function newestSource() {
   return newest;
 }
 
+function hamlibHeaders() {
+  return (spawnSync('pkg-config', ['--modversion', 'hamlib'], { encoding: 'utf8' }).stdout || '').trim();
+}
+
+function builtHamlib() {
+  try {
+    return fs.readFileSync(path.join(root, 'build', 'hamlib-version'), 'utf8').trim();
+  } catch (_) {
+    return null;
+  }
+}
+
 function ensureBuild() {
   const npm = process.env.npm_execpath
     ? [process.execPath, [process.env.npm_execpath]]
     : ['npm', []];
-  const deps = ['node-addon-api', ...(forTests ? ['typescript', 'playwright-core'] : [])];
+  const pkg = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
+  const deps = [...Object.keys(pkg.dependencies || {}), ...(forTests ? Object.keys(pkg.devDependencies || {}) : [])];
   if (deps.some((d) => !fs.existsSync(path.join(root, 'node_modules', d, 'package.json')))) {
     // npm install also runs our own install script, which builds the module.
     // The browser tests use Debian's chromium: nothing downloads one.
@@ -88,7 +102,7 @@ function ensureBuild() {
       { env: { ...process.env, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD: '1', PUPPETEER_SKIP_DOWNLOAD: '1' } });
   }
   const mod = path.join(root, 'build', 'Release', 'movane.node');
-  if (!fs.existsSync(mod) || fs.statSync(mod).mtimeMs < newestSource()) {
+  if (!fs.existsSync(mod) || fs.statSync(mod).mtimeMs < newestSource() || builtHamlib() !== hamlibHeaders()) {
     run(process.execPath, [path.join(__dirname, 'build.js')]);
   }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "module.h"
@@ -175,6 +176,37 @@ Napi::Value NodeMovane::GetSupportedRigs(const Napi::CallbackInfo& info) {
   if (status != 0) return ThrowError(env, "Failed to retrieve supported rig list");
   walk.json += ']';
   return CatalogueFromJson(env, std::move(walk.json));
+}
+
+#define MOVANE_TEXT(x) #x
+#define MOVANE_EXPAND_TEXT(x) MOVANE_TEXT(x)
+
+const char* HamlibHeadersVersion() {
+  return MOVANE_EXPAND_TEXT(MOVANE_HAMLIB_HEADERS);
+}
+
+namespace {
+
+// The first dotted number in the text, cut after `parts` numbers: 2 gives
+// "4.6" of "Hamlib 4.6.2 from ...".
+std::string DottedNumber(const char* text, int parts) {
+  const char* p = text ? text : "";
+  while (*p && (*p < '0' || *p > '9')) p++;
+  const char* start = p;
+  while ((*p >= '0' && *p <= '9') || (*p == '.' && --parts > 0 && p[1] >= '0' && p[1] <= '9')) p++;
+  return std::string(start, p);
+}
+
+}  // namespace
+
+bool HamlibMatchesHeaders(Napi::Env env) {
+  std::string built = HamlibHeadersVersion();
+  std::string loaded = DottedNumber(hamlib_version2, 3);
+  if (DottedNumber(built.c_str(), 2) == DottedNumber(loaded.c_str(), 2)) return true;
+  std::string message = "movane.node was built against Hamlib " + built + " but the loaded libhamlib.so.4 is Hamlib " +
+                        loaded + "; rebuild it against the installed Hamlib: npm rebuild movane";
+  ThrowAs<Napi::Error>(env, message.c_str());
+  return false;
 }
 
 Napi::Value NodeMovane::GetHamlibVersion(const Napi::CallbackInfo& info) {

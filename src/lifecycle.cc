@@ -33,6 +33,15 @@ int OpenAsyncWorker::Call(RIG* rig) {
   return RIG_OK;
 }
 
+int CloseRig(RIG* rig, bool morseQueued) {
+#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
+  if (morseQueued) rig_stop_morse(rig, RIG_VFO_CURR);
+#else
+  (void)morseQueued;
+#endif
+  return rig_close(rig);
+}
+
 int CloseAsyncWorker::Call(RIG* rig) {
   if (!owner->IsOpen()) return RIG_OK;
   // A keyed transmitter is unkeyed first; the port is closed whatever that gives.
@@ -40,9 +49,12 @@ int CloseAsyncWorker::Call(RIG* rig) {
   int status;
   {
     std::lock_guard<std::mutex> port(HamlibPortLock());
-    status = rig_close(rig);
+    status = CloseRig(rig, owner->morseQueued);
   }
-  if (status == RIG_OK) owner->SetOpen(false);
+  if (status == RIG_OK) {
+    owner->SetOpen(false);
+    owner->morseQueued = false;
+  }
   return ReleaseOutcome(released, status, errorMessage);
 }
 

@@ -34,13 +34,13 @@ int SetPttTypeAsyncWorker::Call(RIG* rig) {
     errorMessage = "Invalid PTT type";
     return -1;
   }
-  rig->state.pttport.type.ptt = static_cast<ptt_type_t>(row->value);
+  PttPort(rig)->type.ptt = static_cast<ptt_type_t>(row->value);
   rig->state.pttport_deprecated.type.ptt = static_cast<ptt_type_t>(row->value);
   return RIG_OK;
 }
 
 int GetPttTypeAsyncWorker::Call(RIG* rig) {
-  typeName = TypeName(kPttTypeTable, rig->state.pttport.type.ptt);
+  typeName = TypeName(kPttTypeTable, PttPort(rig)->type.ptt);
   return RIG_OK;
 }
 
@@ -50,13 +50,13 @@ int SetDcdTypeAsyncWorker::Call(RIG* rig) {
     errorMessage = "Invalid DCD type";
     return -1;
   }
-  rig->state.dcdport.type.dcd = static_cast<dcd_type_t>(row->value);
+  DcdPort(rig)->type.dcd = static_cast<dcd_type_t>(row->value);
   rig->state.dcdport_deprecated.type.dcd = static_cast<dcd_type_t>(row->value);
   return RIG_OK;
 }
 
 int GetDcdTypeAsyncWorker::Call(RIG* rig) {
-  typeName = TypeName(kDcdTypeTable, rig->state.dcdport.type.dcd);
+  typeName = TypeName(kDcdTypeTable, DcdPort(rig)->type.dcd);
   return RIG_OK;
 }
 

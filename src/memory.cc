@@ -46,7 +46,7 @@ bool BuildChannel(Napi::Env env, Napi::Object data, channel_t* chan) {
     std::string text = v.As<Napi::String>().Utf8Value();
     std::string fault = TextFault(kChannelDescription, text);
     if (!fault.empty()) {
-      ThrowTypeError(env, fault.c_str());
+      ThrowTypeError(env, fault);
       return false;
     }
     std::memcpy(chan->channel_desc, text.data(), std::min(text.size(), sizeof(chan->channel_desc) - 1));

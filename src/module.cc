@@ -99,6 +99,7 @@ Napi::Function NodeMovane::GetClass(Napi::Env env) {
 }
 
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
+  if (!HamlibMatchesHeaders(env)) return exports;
   SetHamlibDebug(RIG_DEBUG_NONE);
   ModuleEnvironment::Install(env);
   Napi::Function movane = NodeMovane::GetClass(env);

@@ -7,6 +7,7 @@
 
 #include "async_worker.h"
 #include "boundary_checks.h"
+#include "lifecycle.h"
 #include "transmit_guard.h"
 
 std::mutex& HamlibGlobalLock() {
@@ -85,7 +86,7 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info)
   // Hamlib parses the path into fixed buffers at open.
   std::string pathFault = PortPathFault(portPath, isNetworkRig);
   if (!pathFault.empty()) {
-    ThrowTypeError(env, pathFault.c_str());
+    ThrowTypeError(env, pathFault);
     return;
   }
   rig_model_t model = isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel;
@@ -97,21 +98,20 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info)
   if (!rigHandle) {
     std::string message = "Unable to initialize rig (model: " + std::to_string(model) +
                           "). Please check if the model number is valid.";
-    ThrowTypeError(env, message.c_str());
+    ThrowTypeError(env, message);
     return;
   }
 
-  // rig_open takes the path from the mirror when it is set, so write both.
-  CopyPath(rigHandle->state.rigport.pathname, portPath);
-  CopyPath(rigHandle->state.rigport_deprecated.pathname, portPath);
+  // Through Hamlib's own setting, which also fills the deprecated mirror
+  // that rig_open takes the path from, wherever this version keeps either.
+  rig_set_conf(rigHandle, rig_token_lookup(rigHandle, "rig_pathname"), portPath);
   // A model without a serial line keeps its own port type: forcing serial
   // would make the dummy rig open its path as a tty.
   if (isNetworkRig) {
-    rigHandle->state.rigport.type.rig = RIG_PORT_NETWORK;
+    RigPort(rigHandle)->type.rig = RIG_PORT_NETWORK;
   } else if (rigHandle->caps->port_type == RIG_PORT_SERIAL) {
-    rigHandle->state.rigport.type.rig = RIG_PORT_SERIAL;
+    RigPort(rigHandle)->type.rig = RIG_PORT_SERIAL;
   }
-  rigHandle->state.rigport_deprecated.type.rig = rigHandle->state.rigport.type.rig;
   rigIsOpen = false;
 }
 
@@ -124,11 +124,12 @@ NodeMovane::~NodeMovane() {
   if (!rigHandle) return;
   RIG* rig = rigHandle;
   bool open = rigIsOpen;
+  bool morse = morseQueued;
   rigHandle = nullptr;
   rigIsOpen = false;
-  auto release = [rig, open, keyed](std::unique_lock<std::mutex> port) {
+  auto release = [rig, open, keyed, morse](std::unique_lock<std::mutex> port) {
     if (open && keyed) UnkeyBeforeRelease(rig);
-    if (open) rig_close(rig);
+    if (open) CloseRig(rig, morse);
     std::lock_guard<std::mutex> lock(HamlibGlobalLock());
     rig_cleanup(rig);
   };

@@ -24,6 +24,30 @@ std::mutex& HamlibPortLock();
 // debug log could not be kept out of the way of parallel calls.
 std::mutex& HamlibCallLock();
 
+// The live port records of a handle. Hamlib 4.6 and later give accessors
+// that find them wherever that version keeps them; 4.5 has only the fields.
+inline hamlib_port_t* RigPort(RIG* rig) {
+#ifdef HAMLIB_RIGPORT
+  return HAMLIB_RIGPORT(rig);
+#else
+  return &rig->state.rigport;
+#endif
+}
+inline hamlib_port_t* PttPort(RIG* rig) {
+#ifdef HAMLIB_PTTPORT
+  return HAMLIB_PTTPORT(rig);
+#else
+  return &rig->state.pttport;
+#endif
+}
+inline hamlib_port_t* DcdPort(RIG* rig) {
+#ifdef HAMLIB_DCDPORT
+  return HAMLIB_DCDPORT(rig);
+#else
+  return &rig->state.dcdport;
+#endif
+}
+
 // The one way a method throws: an Error, TypeError or RangeError with the
 // message. Each returns what a method hands back after throwing (JavaScript
 // sees only the exception), so that a method can return the call.
@@ -204,6 +228,8 @@ class NodeMovane : public Napi::ObjectWrap<NodeMovane> {
   bool IsOpen() const { return rigIsOpen; }
   void SetOpen(bool open) { rigIsOpen = open; }
 
+  // Morse handed to Hamlib since the last close, which Hamlib may still hold.
+  std::atomic<bool> morseQueued{false};
   // Held for the length of every Hamlib call on this handle, whatever thread
   // makes it, so that a caller outside the queue (an exit path) can wait for
   // the call in flight and never overlap it.

@@ -193,7 +193,7 @@ int SetSerialConfigAsyncWorker::Call(RIG* rig) {
   }
   int value = 0;
   if (!JudgeValue(*param, paramValue, &value, &errorMessage)) return -1;
-  StoreField(rig->state.rigport, param->field, value);
+  StoreField(*RigPort(rig), param->field, value);
   StoreField(rig->state.rigport_deprecated, param->field, value);
   return RIG_OK;
 }
@@ -204,7 +204,7 @@ int GetSerialConfigAsyncWorker::Call(RIG* rig) {
     errorMessage = kUnknownParam;
     return -1;
   }
-  int value = LoadField(rig->state.rigport, param->field);
+  int value = LoadField(*RigPort(rig), param->field);
   switch (param->kind) {
     case Kind::Word: {
       const char* word = NameOf(*param->words, value);

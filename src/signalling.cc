@@ -22,7 +22,7 @@ Napi::Value StartTextWorker(NodeMovane* self, const Napi::CallbackInfo& info, co
   if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, message);
   std::string text = info[0].As<Napi::String>().Utf8Value();
   std::string fault = TextFault(rule, text);
-  if (!fault.empty()) return ThrowTypeError(env, fault.c_str());
+  if (!fault.empty()) return ThrowTypeError(env, fault);
   vfo_t vfo = parseVfoParameter(info, 1, RIG_VFO_CURR);
   return StartWorker<Worker>(self, env, [&](auto& w) {
     w.*field = std::move(text);

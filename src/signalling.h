@@ -33,7 +33,11 @@ struct SendMorseAsyncWorker : RigWorker<SendMorseAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
   std::string message;
-  int Call(RIG* rig) { return rig_send_morse(rig, vfo, message.c_str()); }
+  int Call(RIG* rig) {
+    int status = rig_send_morse(rig, vfo, message.c_str());
+    if (status == RIG_OK) owner->morseQueued = true;
+    return status;
+  }
 };
 
 struct StopMorseAsyncWorker : RigWorker<StopMorseAsyncWorker> {

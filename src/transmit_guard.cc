@@ -75,7 +75,7 @@ std::string ReleaseFailure(int status) { return "Failed to release PTT: " + Haml
 // PTT off in one try: an exit waits for the port's timeout at most, never for
 // its retries.
 int UnkeyOnce(RIG* rig) {
-  hamlib_port_t& port = rig->state.rigport;
+  hamlib_port_t& port = *RigPort(rig);
   short retry = port.retry;
   port.retry = 0;
   int status = rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF);
@@ -150,7 +150,7 @@ void WatchTransmitter(NodeMovane* owner, ptt_t ptt) {
   if (ptt == RIG_PTT_OFF) return;
   int waitMs = owner->WithHandle([](RIG* rig) {
     if (!rig) return 0;
-    const hamlib_port_t& port = rig->state.rigport;
+    const hamlib_port_t& port = *RigPort(rig);
     return kAnswersPerTry * port.timeout * (port.retry + 1) + kWaitMarginMs;
   });
   std::lock_guard<std::mutex> lock(WatchLock());

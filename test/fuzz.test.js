@@ -338,9 +338,14 @@ function parentTests() {
       const timer = setTimeout(() => child.kill('SIGKILL'), 90000);
       child.on('close', (code, signal) => {
         clearTimeout(timer);
-        const last = out.trim().split('\n').pop();
+        // Where Hamlib fires the event callbacks (4.7), their lines share
+        // standard output with the summary, before or after it, and
+        // "PPT pushed!" has no line break.
+        const lines = out.split('\n').map((l) => l.replace(/^(PPT pushed!)+/, ''));
         let summary = null;
-        try { summary = JSON.parse(last); } catch (_) { /* crashed before reporting */ }
+        for (let i = lines.length - 1; i >= 0 && summary === null; i--) {
+          try { summary = JSON.parse(lines[i]); } catch (_) { /* an event line, or crashed before reporting */ }
+        }
         resolve({ code, signal, summary, stderr: err });
       });
     });

@@ -7,12 +7,15 @@ const { spawnSync } = require('child_process');
 
 const root = path.join(__dirname, '..');
 const { Movane } = require(root);
+const { hamlib } = require('./helpers/hamlib');
 
 const RIG_TYPES = ['Other', 'Receiver', 'Transceiver', 'Scanner', 'Mobile', 'Handheld', 'PC Receiver', 'Computer', 'Trunk Scanner', 'Unknown'];
 
 test('the catalogue: every entry has exactly six keys in order, model-number order, known rig types', () => {
   const rigs = Movane.getSupportedRigs();
-  assert.ok(Array.isArray(rigs) && rigs.length > 200);
+  // Every model Hamlib lists (283 in 4.5.4, 313 in 4.6.2, 322 in 4.7.2).
+  assert.ok(Array.isArray(rigs));
+  assert.strictEqual(rigs.length, hamlib().models);
   for (const r of rigs) {
     assert.deepStrictEqual(Object.keys(r), ['rigModel', 'modelName', 'mfgName', 'version', 'status', 'rigType']);
     assert.strictEqual(typeof r.rigModel, 'number');

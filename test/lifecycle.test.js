@@ -4,6 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { runWithFaults } = require('./helpers/fault');
+const { hamlib } = require('./helpers/hamlib');
 
 const { Movane } = require(path.join(__dirname, '..'));
 const DESTROYED = 'RIG is not initialized or has been destroyed';
@@ -131,3 +132,31 @@ test('collecting an open object does not wait for another radio\'s slow close', 
   const names = calls.map((c) => c.fn);
   assert.strictEqual(names.filter((n) => n === 'rig_cleanup').length, 2, 'both handles released');
 });
+
+// The event lines go to the C library's standard output, which a child
+// flushes when it exits. Each case runs where the running Hamlib calls that
+// callback of the dummy rig (4.7 calls both); the probe asks it.
+const EVENT_CASES = [
+  ['a frequency change prints "Rig changed freq to %0.7f Hz" and a line break', 'freqEvents',
+    'await rig.setFrequency(14074000.25);', 'Rig changed freq to 14074000.2500000 Hz\n'],
+  ['keying and unkeying print "PPT pushed!" each, without a line break', 'pttEvents',
+    'await rig.setPtt(true); await rig.setPtt(false);', 'PPT pushed!PPT pushed!'],
+];
+for (const [name, fact, call, printed] of EVENT_CASES) {
+  const fires = hamlib()[fact];
+  test(name, { skip: !fires && `${hamlib().version} never calls this callback of the dummy rig` }, () => {
+    const { execFileSync } = require('child_process');
+    const stdout = execFileSync(process.execPath, ['-e', `
+      const { Movane } = require(${JSON.stringify(path.join(__dirname, '..'))});
+      (async () => {
+        const rig = new Movane(1);
+        await rig.setPttType('RIG');
+        await rig.open();
+        ${call}
+        await rig.close();
+        await rig.destroy();
+      })();
+    `], { encoding: 'utf8' });
+    assert.strictEqual(stdout, printed);
+  });
+}

@@ -47,3 +47,43 @@ test('a missing build says what is missing and how to get it', () => {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('with a Hamlib of another major.minor than its headers the module refuses to load, naming both and the fix', (t) => {
+  const { hamlibBuildVersion } = require('./helpers/compile');
+  const built = hamlibBuildVersion();
+  const majorMinor = (v) => /\d+\.\d+/.exec(v)[0];
+  // Every Hamlib on the machine: the default search path and those beside it under /opt.
+  const libraryDirs = ['', ...fs.readdirSync('/opt').filter((d) => /^hamlib-/.test(d)).map((d) => path.join('/opt', d, 'lib'))];
+  const loads = libraryDirs.map((dir) => {
+    const r = spawnSync(process.execPath, ['-e', `
+      const m = { exports: {} };
+      let error = null;
+      try { process.dlopen(m, ${JSON.stringify(binary)}); } catch (e) { error = e.message; }
+      let wrapped = null;
+      try { require(${JSON.stringify(root)}); } catch (e) { wrapped = e.message; }
+      const version = error ? null : m.exports.Movane.getHamlibVersion();
+      console.log(JSON.stringify({ exports: Object.keys(m.exports), error, wrapped, version }));
+    `], { encoding: 'utf8', env: { ...process.env, LD_LIBRARY_PATH: dir } });
+    assert.strictEqual(r.status, 0, r.stderr);
+    return { dir, ...JSON.parse(r.stdout) };
+  });
+  for (const load of loads.filter((l) => !l.error)) {
+    assert.strictEqual(majorMinor(load.version), majorMinor(built), `${load.dir}: ${load.version} loaded`);
+  }
+  const refused = loads.filter((l) => l.error);
+  if (refused.length === 0) {
+    t.skip(`no Hamlib of another major.minor than ${built} on this machine`);
+    return;
+  }
+  for (const load of refused) {
+    const m = /^movane\.node was built against Hamlib (\S+) but the loaded libhamlib\.so\.4 is Hamlib (\S+); rebuild it against the installed Hamlib: npm rebuild movane$/.exec(load.error);
+    assert.ok(m, `${load.dir}: ${load.error}`);
+    assert.strictEqual(m[1], built);
+    assert.notStrictEqual(majorMinor(m[2]), majorMinor(built));
+    // No class, so no handle can be made.
+    assert.deepStrictEqual(load.exports, []);
+    assert.strictEqual(load.wrapped.split('\n').slice(0, 4).join('\n'), [
+      'movane: the native module could not be loaded.', `  ${load.error}`, 'Possible solutions:',
+      '- Rebuild it against the Hamlib installed now: npm rebuild movane'].join('\n'));
+  }
+});

@@ -1,7 +1,9 @@
 'use strict';
 // The tarball of `npm pack` installs into a fresh empty project offline
-// (building against the system Hamlib and the Node headers beside node),
-// and works there from CommonJS, ESM and TypeScript. One test: it builds.
+// (building against the Hamlib pkg-config names and the Node headers beside
+// node), and works there from CommonJS, ESM and TypeScript. One test: it
+// builds. Its dependencies come packed from the project's own node_modules,
+// so that nothing needs npm's cache or the registry.
 const test = require('node:test');
 const assert = require('node:assert');
 const { spawnSync } = require('child_process');
@@ -50,11 +52,31 @@ test('npm pack installs offline into an empty project and works from CommonJS, E
   assert.strictEqual(packed.status, 0, packed.out);
   const tgz = fs.readdirSync(dir).find((f) => f.endsWith('.tgz'));
   assert.ok(tgz, `no tarball in ${dir}: ${packed.out}`);
+  // The runtime dependencies and theirs, as installed in the project.
+  const depDir = path.join(dir, 'deps');
+  fs.mkdirSync(depDir);
+  const needed = new Set();
+  const collect = (pkgDir) => {
+    const { dependencies = {} } = JSON.parse(fs.readFileSync(path.join(pkgDir, 'package.json'), 'utf8'));
+    for (const name of Object.keys(dependencies)) {
+      if (needed.has(name)) continue;
+      needed.add(name);
+      collect(path.join(root, 'node_modules', name));
+    }
+  };
+  collect(root);
+  for (const name of needed) {
+    // As installed: no prepare step (signal-exit's would compile its sources).
+    const depPacked = npmRun(['pack', path.join(root, 'node_modules', name), '--ignore-scripts', '--pack-destination', depDir, '--silent'], dir);
+    assert.strictEqual(depPacked.status, 0, depPacked.out);
+  }
+  const deps = fs.readdirSync(depDir).filter((f) => f.endsWith('.tgz')).map((f) => path.join(depDir, f));
+  assert.strictEqual(deps.length, needed.size, `packed ${deps.join(' ')} for ${[...needed].join(' ')}`);
 
   const project = path.join(dir, 'project');
   fs.mkdirSync(project);
   fs.writeFileSync(path.join(project, 'package.json'), JSON.stringify({ name: 'uses-movane', version: '1.0.0', private: true }));
-  const installed = npmRun(['install', '--offline', '--no-audit', '--no-fund', path.join(dir, tgz)], project);
+  const installed = npmRun(['install', '--offline', '--no-audit', '--no-fund', ...deps, path.join(dir, tgz)], project);
   assert.strictEqual(installed.status, 0, installed.out);
   const pkgDir = path.join(project, 'node_modules', 'movane');
   assert.ok(fs.existsSync(path.join(pkgDir, 'build', 'Release', 'movane.node')), 'built on install');

@@ -6,6 +6,7 @@ const assert = require('node:assert');
 const path = require('path');
 
 const { Movane } = require(path.join(__dirname, '..'));
+const { hamlib } = require('./helpers/hamlib');
 
 const DESTROYED = 'RIG is not initialized or has been destroyed';
 
@@ -124,6 +125,24 @@ test('the RTS and DTR lines that Hamlib leaves unset read "Unknown", not "OFF"',
     assert.strictEqual(await rig.getSerialConfig('dtr_state'), 'Unknown', `model ${model}`);
     await rig.destroy();
   }
+});
+
+test('a fresh handle reads the settings its backend starts with, as Hamlib itself reads them', async (t) => {
+  // These differ by version (the TS-2000: 57600 baud, 200 ms, 10 retries in
+  // 4.5; 115200, 100 ms, 3 from 4.6 on; the dummy's PTT type is RIG from
+  // 4.7 on): read where this Hamlib keeps them, the module agrees.
+  const { ts2000, dummyLines } = hamlib();
+  const radio = new Movane(2014, '/dev/null');
+  const dummy = new Movane(1);
+  t.after(() => Promise.all([radio.destroy(), dummy.destroy()]));
+  const read = {};
+  for (const name of ['rate', 'data_bits', 'stop_bits', 'timeout', 'retry', 'write_delay', 'post_write_delay']) {
+    read[name === 'rate' ? 'serial_speed' : name] = await radio.getSerialConfig(name);
+  }
+  assert.deepStrictEqual(read, ts2000);
+  // Hamlib's words are the module's in capitals ("None" is NONE).
+  assert.deepStrictEqual({ ptt_type: await dummy.getPttType(), dcd_type: await dummy.getDcdType() },
+    { ptt_type: dummyLines.ptt_type.toUpperCase(), dcd_type: dummyLines.dcd_type.toUpperCase() });
 });
 
 test('the catalogue of settings and line types', () => {

@@ -9,6 +9,7 @@ const path = require('path');
 const { Movane } = require(path.join(__dirname, '..'));
 const { runWithFaults } = require('./helpers/fault');
 const emulator = require('./helpers/kenwood-emulator');
+const { hamlib } = require('./helpers/hamlib');
 
 const TS2000 = 2014;
 
@@ -84,13 +85,23 @@ test.describe('a TS-2000 on a pseudo-terminal', () => {
       assert.strictEqual(await rig.setFrequency(7074000), 0);
       assert.ok(emu.received.slice(from).includes('FA00007074000'), emu.received.slice(from).join(' '));
       assert.strictEqual(emu.state.FA, '00007074000');
-      // The knob turned on the radio; Hamlib answers frequency reads from a
-      // 500 ms cache, so read once that has passed.
+      // The knob turned on the radio. Hamlib answers frequency reads from its
+      // cache for a while after a set (500 ms in 4.5, about a second from 4.6
+      // on): each read until one asks the radio gives the value set, and
+      // that one the radio's.
       emu.state.FA = '00010136000';
-      await new Promise((resolve) => setTimeout(resolve, 600));
-      const before = emu.received.length;
-      assert.strictEqual(await rig.getFrequency(), 10136000);
-      assert.ok(emu.received.slice(before).includes('FA'), emu.received.slice(before).join(' '));
+      const deadline = Date.now() + 5000;
+      let asked = false;
+      let read;
+      while (!asked && Date.now() < deadline) {
+        await new Promise((resolve) => setTimeout(resolve, 150));
+        const before = emu.received.length;
+        read = await rig.getFrequency();
+        asked = emu.received.slice(before).includes('FA');
+        if (!asked) assert.strictEqual(read, 7074000, 'a read from the cache');
+      }
+      assert.ok(asked, 'no frequency read reached the radio');
+      assert.strictEqual(read, 10136000);
     } finally {
       await rig.destroy();
     }
@@ -139,7 +150,8 @@ test.describe('a TS-2000 on a pseudo-terminal', () => {
       emu.setSilent(false);
       assert.strictEqual(await rig.open(), 0);
       assert.strictEqual(rig.getConnectionInfo().isOpen, true);
-      assert.deepStrictEqual(lineSettings(emu.device), { rate: 57600, stop_bits: 1, parodd: 0 });
+      // The backend's own rate: 57600 in 4.5, 115200 from 4.6 on.
+      assert.deepStrictEqual(lineSettings(emu.device), { rate: hamlib().ts2000MaxRate, stop_bits: 1, parodd: 0 });
     } finally {
       emu.setSilent(false);
       await rig.destroy();

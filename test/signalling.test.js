@@ -8,6 +8,7 @@ const path = require('path');
 
 const { Movane } = require(path.join(__dirname, '..'));
 const { runWithFaults } = require('./helpers/fault');
+const { hamlib, moduleOutcome } = require('./helpers/hamlib');
 
 const DESTROYED = 'RIG is not initialized or has been destroyed';
 const NO_STOP_VOICE = 'rig_stop_voice_mem not available in this hamlib version';
@@ -204,10 +205,16 @@ test('recvDtmf refuses a maximum it cannot allocate for, and the process lives o
   await rig.destroy();
 });
 
+// What a promise settles with, in the shape of moduleOutcome.
+const settled = (promise) => promise.then((value) => ({ value }), (e) => ({ error: e.message }));
+
 test('Morse: send, stop and wait answer as Hamlib does', async () => {
+  // From 4.6 on Hamlib sends Morse only in CW (the fresh dummy is in FM),
+  // and the dummy stops Morse.
+  const probe = hamlib();
   const rig = await openDummy();
-  assert.strictEqual(await rig.sendMorse('CQ CQ DE TEST'), 0);
-  await assert.rejects(rig.stopMorse(), { message: 'Feature not available' });
+  assert.deepStrictEqual(await settled(rig.sendMorse('CQ CQ DE TEST')), moduleOutcome(probe.sendMorse));
+  assert.deepStrictEqual(await settled(rig.stopMorse()), moduleOutcome(probe.stopMorse));
   for (const args of [[], [73], [null]]) {
     assert.throws(() => rig.sendMorse(...args), { name: 'TypeError', message: 'Expected message as string' });
   }
@@ -216,12 +223,10 @@ test('Morse: send, stop and wait answer as Hamlib does', async () => {
   const run = await withFaults({ rig_wait_morse: { status: -11, times: 1 }, rig_stop_morse: { status: 0 } }, `
     const rig = new Movane(1);
     await rig.open();
-    const out = [await rig.sendMorse('CQ', 'VFO-B')];
-    try { await rig.waitMorse('VFO-A'); } catch (e) { out.push(e.message); }
-    out.push(await rig.stopMorse(7));
-    return out;
+    const settled = (p) => p.then((value) => ({ value }), (e) => ({ error: e.message }));
+    return [await settled(rig.sendMorse('CQ', 'VFO-B')), await settled(rig.waitMorse('VFO-A')), await settled(rig.stopMorse(7))];
   `);
-  assert.deepStrictEqual(run.result, [0, 'Feature not available', 0]);
+  assert.deepStrictEqual(run.result, [moduleOutcome(probe.sendMorseB), { error: 'Feature not available' }, { value: 0 }]);
   assert.deepStrictEqual(callsOf(run, 'rig_send_morse'), [{ vfo: VFO_B, msg: 'CQ' }]);
   assert.deepStrictEqual(callsOf(run, 'rig_wait_morse'), [{ vfo: VFO_A }]);
   assert.deepStrictEqual(callsOf(run, 'rig_stop_morse'), [{ vfo: VFO_CURR }]);
@@ -259,4 +264,28 @@ test('after destroy every method of these families rejects, none throws', async 
     () => rig.stopMorse(), () => rig.waitMorse(), () => rig.sendVoiceMem(1),
   ];
   for (const call of calls) await assert.rejects(call(), { message: DESTROYED });
+});
+
+test('Morse still queued when the rig closes does not hang the next sendMorse after an open', async () => {
+  // Hamlib 4.6 and later send Morse from a queue on a thread of their own;
+  // a close with text still queued left that queue locked, and a later
+  // sendMorse waited for ever (4.5 has no queue).
+  const run = await runWithFaults({}, `
+    const rig = new Movane(1);
+    // 6000 characters queued, in calls of the most the module takes.
+    const line = 'CQ '.repeat(83);
+    const out = [];
+    for (let round = 0; round < 8; round++) {
+      await rig.open();
+      await rig.setMode('CW');
+      let sent = 0;
+      for (let i = 0; i < 24; i++) sent += await rig.sendMorse(line) === 0 ? 1 : 0;
+      out.push(sent);
+      await rig.close();
+    }
+    await rig.destroy();
+    return out;
+  `, { timeout: 30000 });
+  assert.strictEqual(run.signal, null, 'the child hung and was killed');
+  assert.deepStrictEqual(run.result, Array(8).fill(24));
 });

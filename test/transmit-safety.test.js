@@ -280,11 +280,12 @@ test('a failed unkey on close() or destroy() still closes the port, then rejects
   ];
   for (const c of cases) {
     await t.test(c.method, async () => {
+      // With Hamlib's own calls: rig_cleanup closes the open port itself.
       const { result, calls, code, stderr } = await runWithFaults({ rig_set_ptt: { status: -5, after: 1 }, rig_get_freq: { status: -5 } }, onDummy(`
         ${TIMEOUT_TEXT}
         await rig.setPtt(true);
         const outcome = await settle(rig.${c.method}());
-        return { timedOut, outcome, then: ${c.after} };`));
+        return { timedOut, outcome, then: ${c.after} };`), { hamlibCalls: true });
       assert.strictEqual(code, 0, stderr);
       assert.deepStrictEqual(result, { timedOut: result.timedOut, outcome: `Failed to release PTT: ${result.timedOut}`, then: c.then });
       // Once the port is closed nothing more is tried, at exit either.

@@ -5,6 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { recordCalls } = require(path.join(__dirname, 'helpers', 'tuning'));
+const { hamlib, moduleOutcome } = require(path.join(__dirname, 'helpers', 'hamlib'));
 
 const A = '1';
 const B = '2';
@@ -112,7 +113,7 @@ test('setFrequency passes NaN through to Hamlib; setPtt hands over the state', a
   assert.strictEqual(nan.call.vfo, CURR);
   assert.deepStrictEqual(on.call, { vfo: CURR, ptt: '1' });
   assert.deepStrictEqual(off.call, { vfo: CURR, ptt: '0' });
-  // The dummy rig keys only with PTT type RIG, which this handle lacks:
-  // Hamlib's refusal arrives as a rejection with its own text.
-  assert.deepStrictEqual(on.outcome, { error: 'Invalid parameter' });
+  // Whether the dummy keys with the PTT type it has after rig_init is
+  // Hamlib's (4.5 refuses, later ones key): its answer arrives as it is.
+  assert.deepStrictEqual(on.outcome, moduleOutcome(hamlib().setPtt));
 });

@@ -7,6 +7,7 @@ const path = require('path');
 const { execFile } = require('child_process');
 const { Movane } = require(path.join(__dirname, '..'));
 const { startRigctld } = require(path.join(__dirname, 'helpers', 'rigctld'));
+const { hamlib, moduleVfoName } = require(path.join(__dirname, 'helpers', 'hamlib'));
 
 let daemon;
 let rig;
@@ -28,11 +29,13 @@ test.after(async () => {
 });
 
 // rigctl's answers to the commands, one line each (m and s answer two).
+// From 4.6 on rigctl prints the daemon's banner ("rigctld: Hamlib 4.6.2 ...")
+// before the answers.
 function rigctl(...commands) {
   return new Promise((resolve, reject) => {
     execFile('rigctl', ['-m', '2', '-r', daemon.address, ...commands], { encoding: 'utf8', timeout: 20000 }, (err, stdout, stderr) => {
       if (err) reject(new Error(`rigctl ${commands.join(' ')}: ${err.message} ${stderr}`));
-      else resolve(stdout.split('\n').filter(Boolean));
+      else resolve(stdout.split('\n').filter((line) => line && !/^rigctld: Hamlib /.test(line)));
     });
   });
 }
@@ -53,18 +56,22 @@ test('frequency, mode and passband, split and PTT set through the module are hel
   assert.strictEqual(await rig.setSplit(true, 'VFO-A', 'VFO-A'), 0);
   assert.strictEqual(await rig.setMode('CW', 'wide'), 0);
   assert.deepStrictEqual(await rigctl('t', 's', 'm'), ['0', '1', 'VFOA', 'CW', '2400']);
+  // Split off naming VFO B after transmitting on A: the dummy of 4.5 takes
+  // B, later ones keep A, as Hamlib's own dummy does in-process.
   await rig.setSplit(false);
-  assert.deepStrictEqual(await rigctl('s'), ['0', 'VFOB']);
+  assert.deepStrictEqual(await rigctl('s'), ['0', hamlib().txVfoAfterSplitOff]);
 });
 
 test('the VFO selected through the module is the daemon\'s', async () => {
+  // The dummy behind the daemon names the VFOs as Hamlib's own dummy does
+  // (Main and Sub in 4.5, VFOA and VFOB later).
+  const { vfoAfterA, vfoAfterB } = hamlib();
   assert.strictEqual(await rig.setVfo('VFO-B'), 0);
-  assert.deepStrictEqual(await rigctl('v'), ['Sub']);
+  assert.deepStrictEqual(await rigctl('v'), [vfoAfterB]);
   assert.strictEqual(await rig.setFrequency(7074000), 0);
   assert.strictEqual(await rig.setVfo('VFO-A'), 0);
-  assert.deepStrictEqual(await rigctl('v'), ['Main']);
-  // The dummy behind the daemon reports Main and Sub: neither A nor B.
-  assert.strictEqual(await rig.getVfo(), 'VFO-CURR');
+  assert.deepStrictEqual(await rigctl('v'), [vfoAfterA]);
+  assert.strictEqual(await rig.getVfo(), moduleVfoName(vfoAfterA));
   assert.strictEqual(await rig.getFrequency('VFO-B'), 7074000);
   assert.notStrictEqual(await rig.getFrequency('VFO-A'), 7074000);
 });

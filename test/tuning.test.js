@@ -4,6 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { Movane } = require(path.join(__dirname, '..'));
+const { hamlib, moduleVfoName } = require(path.join(__dirname, 'helpers', 'hamlib'));
 
 let rig;
 test.before(async () => {
@@ -28,10 +29,13 @@ test('frequency on VFO A, VFO B and the current VFO', async () => {
   await rig.setVfo('VFO-A');
 });
 
-test('getVfo after setVfo: the dummy answers MAIN/SUB, reported as the current VFO', async () => {
-  for (const name of ['VFO-A', 'VFO-B']) {
+test('getVfo after setVfo reports what the dummy answers, by the module\'s names', async () => {
+  // The dummy of Hamlib 4.5 answers Main and Sub (reported as the current
+  // VFO), later ones VFO A and B.
+  const { vfoAfterA, vfoAfterB } = hamlib();
+  for (const [name, answered] of [['VFO-A', vfoAfterA], ['VFO-B', vfoAfterB]]) {
     assert.strictEqual(await rig.setVfo(name), 0);
-    assert.strictEqual(await rig.getVfo(), 'VFO-CURR');
+    assert.strictEqual(await rig.getVfo(), moduleVfoName(answered));
   }
   await rig.setVfo('VFO-A');
 });
@@ -52,7 +56,10 @@ test('split on and off, with each VFO combination', async () => {
   await rig.setSplit(true, 'VFO-B', 'VFO-A');
   assert.deepStrictEqual(await rig.getSplit(), { enabled: true, txVfo: 'VFO-A' });
   await rig.setSplit(false);
-  assert.deepStrictEqual(await rig.getSplit(), { enabled: false, txVfo: 'VFO-B' });
+  // Split off with VFO B named: the dummy of 4.5 keeps B as the transmit
+  // VFO, later ones take the receive VFO. Any VFO but A reads VFO-B.
+  const txVfo = hamlib().txVfoAfterSplitOff === 'VFOA' ? 'VFO-A' : 'VFO-B';
+  assert.deepStrictEqual(await rig.getSplit(), { enabled: false, txVfo });
   await rig.setSplit(true, 'VFO-A');
   assert.deepStrictEqual(await rig.getSplit('VFO-A'), { enabled: true, txVfo: 'VFO-B' });
   await rig.setSplit(true, 'VFO-A', 'VFO-A');

@@ -1,27 +1,17 @@
 'use strict';
 // Runs a piece of test code in a child node with the failure-injection
 // library preloaded; returns what the code returned and what Hamlib was asked.
-const { execFileSync, spawn } = require('child_process');
+const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
+const { compileFixture } = require('./compile');
+
 const root = path.join(__dirname, '..', '..');
-const srcDir = path.join(root, 'test', 'fixtures', 'fault');
-const lib = path.join(root, 'build', 'fault', 'libhamlibfault.so');
 
 function faultLibrary() {
-  const sources = fs.readdirSync(srcDir).filter((f) => /\.[ch]$/.test(f)).map((f) => path.join(srcDir, f));
-  const newest = Math.max(...sources.map((f) => fs.statSync(f).mtimeMs));
-  if (!fs.existsSync(lib) || fs.statSync(lib).mtimeMs < newest) {
-    fs.mkdirSync(path.dirname(lib), { recursive: true });
-    const cflags = execFileSync('pkg-config', ['--cflags', 'hamlib'], { encoding: 'utf8' }).trim().split(/\s+/).filter(Boolean);
-    const tmp = `${lib}.${process.pid}`;
-    execFileSync('cc', ['-shared', '-fPIC', '-O1', '-Wall', '-Wextra', ...cflags, '-o', tmp,
-      ...sources.filter((f) => f.endsWith('.c')), '-ldl', '-lpthread'], { stdio: 'inherit' });
-    fs.renameSync(tmp, lib);
-  }
-  return lib;
+  return compileFixture('fault', 'libhamlibfault.so', ['-shared', '-fPIC', '-ldl', '-lpthread']);
 }
 
 // faults: { rig_close: { status: -6 }, rig_get_vfo: { out: 2, times: 1 } }
@@ -53,7 +43,10 @@ const MARK = '\u0001RESULT\u0001';
 // Starts `node ...args` with the library preloaded. Returns the child and a
 // promise of { calls, stdout, stderr, code, signal } once it has ended.
 // log: false records no calls (a benchmark's child, where the log would cost).
-function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true } = {}) {
+// calls are the module's own; hamlibCalls: true adds the Hamlib calls that
+// Hamlib makes itself (they have args.by === 'hamlib'), which differ by
+// version.
+function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true, hamlibCalls = false } = {}) {
   const logFile = path.join(os.tmpdir(), `movane-fault-${process.pid}-${Math.random().toString(36).slice(2)}.log`);
   const child = spawn(process.execPath, args, {
     env: { ...process.env, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), ...(log ? { HAMLIB_FAULT_LOG: logFile } : {}) },
@@ -70,6 +63,7 @@ function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true }
       clearTimeout(timer);
       let calls = [];
       try { calls = parseLog(fs.readFileSync(logFile, 'utf8')); fs.unlinkSync(logFile); } catch (_) { /* no call logged */ }
+      if (!hamlibCalls) calls = calls.filter((c) => c.args.by !== 'hamlib');
       resolve({ calls, stdout, stderr, code, signal });
     });
   });
