@@ -208,8 +208,21 @@ void InitTransmitGuard(Napi::Env env, Napi::Object exports) {
   // still there.
   env.AddCleanupHook([env] { ReleaseAll(env, false); });
   // releaseTransmitters(everyThread): the main thread's exit passes true.
-  exports.DefineProperty(Napi::PropertyDescriptor::Function(
-      env, exports, "releaseTransmitters",
-      [](const Napi::CallbackInfo& info) { ReleaseAll(info.Env(), info.Length() > 0 && info[0].ToBoolean()); },
-      napi_default));
+  // It runs from an exit hook, possibly in a worker being terminated, when
+  // every value operation fails: it reads its flag with the C API, ignores
+  // the statuses and makes no value, so nothing can throw there.
+  napi_property_descriptor release = {};
+  release.utf8name = "releaseTransmitters";
+  release.method = [](napi_env raw, napi_callback_info info) -> napi_value {
+    size_t argc = 1;
+    napi_value flag = nullptr;
+    bool everyThread = false;
+    if (napi_get_cb_info(raw, info, &argc, &flag, nullptr, nullptr) == napi_ok && argc > 0 && flag) {
+      if (napi_get_value_bool(raw, flag, &everyThread) != napi_ok) everyThread = false;
+    }
+    ReleaseAll(raw, everyThread);
+    return nullptr;
+  };
+  release.attributes = napi_default;
+  napi_define_properties(env, exports, 1, &release);
 }
