@@ -4,8 +4,8 @@
 // never a test: nothing here passes or fails on a figure.
 //   npm run bench:radio
 //   MOVANE_BENCH_ROUNDS=5   rounds per figure (medians)
-const os = require('os');
 const path = require('path');
+const { printTable } = require('./table');
 
 const root = path.join(__dirname, '..');
 const { Movane, Radio } = require(root);
@@ -151,15 +151,7 @@ async function main() {
   const ptt = await pttBehindPolling();
   row('setPtt delay behind 50 ms polling of the dummy, p50 / p99 (ms)', `${fmt(ptt.p50)} / ${fmt(ptt.p99)} (one snapshot ${fmt(ptt.snapshot)} ms; setPtt alone ${fmt(ptt.base, 2)} ms)`, 'p99 ≤ one snapshot');
 
-  const cpus = os.cpus();
-  const head = `movane Radio benchmark, Hamlib dummy rig; ${cpus.length} cores (${cpus[0] ? cpus[0].model.trim() : 'unknown'}), ` +
-    `Node ${process.version}, ${Movane.getHamlibVersion()}; medians of ${ROUNDS} rounds`;
-  const width = [0, 1, 2].map((i) => Math.max(...[['Measure', 'Figure', 'Target'], ...rows].map((r) => r[i].length)));
-  const line = (r) => `| ${r.map((c, i) => c.padEnd(width[i])).join(' | ')} |`;
-  console.log(`\n${head}\n`);
-  console.log(line(['Measure', 'Figure', 'Target']));
-  console.log(`|${width.map((w) => '-'.repeat(w + 2)).join('|')}|`);
-  for (const r of rows) console.log(line(r));
+  printTable(`movane Radio benchmark, Hamlib dummy rig, ${Movane.getHamlibVersion()}; medians of ${ROUNDS} rounds`, rows);
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });

@@ -12,8 +12,8 @@
 const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
 const net = require('net');
-const os = require('os');
 const path = require('path');
+const { printTable } = require('./table');
 
 const root = path.join(__dirname, '..');
 const { Movane } = require(root);
@@ -392,15 +392,7 @@ async function main() {
   if (part('memory')) await memory(noopClass);
   if (part('idle')) await idleObjects();
 
-  const cpus = os.cpus();
-  const head = `movane benchmark, Hamlib dummy rig; ${cpus.length} cores (${cpus[0] ? cpus[0].model.trim() : 'unknown'}), ` +
-    `Node ${process.version}, ${Movane.getHamlibVersion()}; medians of ${ROUNDS} rounds; UV_THREADPOOL_SIZE=${process.env.UV_THREADPOOL_SIZE || 4}`;
-  const width = [0, 1, 2].map((i) => Math.max(...[['Measure', 'Figure', 'Target'], ...rows].map((r) => r[i].length)));
-  const line = (r) => `| ${r.map((c, i) => c.padEnd(width[i])).join(' | ')} |`;
-  console.log(`\n${head}\n`);
-  console.log(line(['Measure', 'Figure', 'Target']));
-  console.log(`|${width.map((w) => '-'.repeat(w + 2)).join('|')}|`);
-  for (const r of rows) console.log(line(r));
+  printTable(`movane benchmark, Hamlib dummy rig, ${Movane.getHamlibVersion()}; medians of ${ROUNDS} rounds; UV_THREADPOOL_SIZE=${process.env.UV_THREADPOOL_SIZE || 4}`, rows);
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });

@@ -5,7 +5,6 @@
 // again; close() stops all of it.
 const test = require('node:test');
 const assert = require('node:assert');
-const { once } = require('events');
 const fs = require('fs');
 const path = require('path');
 
@@ -14,23 +13,12 @@ const { Radio } = require(root);
 const emulator = require('./helpers/kenwood-emulator');
 const { startRigctld } = require('./helpers/rigctld');
 const { runWithFaults } = require('./helpers/fault');
+const { next } = require('./helpers/until');
 
 const TS2000 = 2014;
 const RECONNECT = { first: 20, max: 80 };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const openDescriptors = () => fs.readdirSync('/proc/self/fd').length;
-
-async function next(emitter, event, ms = 5000) {
-  // A timer of its own, not AbortSignal.timeout's: the Radio's timers never
-  // keep the loop alive, so the wait must.
-  const controller = new AbortController();
-  const timer = setTimeout(() => controller.abort(new Error(`no '${event}' within ${ms} ms`)), ms);
-  try {
-    return await once(emitter, event, { signal: controller.signal });
-  } finally {
-    clearTimeout(timer);
-  }
-}
 
 // 'rejected' when the promise rejects before the event loop's next turn.
 function settlesAtOnce(promise) {

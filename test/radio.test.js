@@ -13,22 +13,10 @@ const root = path.join(__dirname, '..');
 const { Movane, Radio } = require(root);
 const emulator = require('./helpers/kenwood-emulator');
 const { runWithFaults } = require('./helpers/fault');
+const { next } = require('./helpers/until');
 
 const TS2000 = 2014;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The next emission of the event, or a failure after ms.
-async function next(emitter, event, ms = 5000) {
-  // A timer of its own, not AbortSignal.timeout's: the Radio's timers never
-  // keep the loop alive, so the wait must.
-  const controller = new AbortController();
-  const timer = setTimeout(() => controller.abort(new Error(`no '${event}' within ${ms} ms`)), ms);
-  try {
-    return await once(emitter, event, { signal: controller.signal });
-  } finally {
-    clearTimeout(timer);
-  }
-}
 
 // A TS-2000 Radio on a fresh emulator, closed and stopped after the test.
 async function ts2000(t, options) {

@@ -1,4 +1,5 @@
 'use strict';
+const { once } = require('events');
 // Resolves with the first truthy value of check() (which may return a
 // promise), tried every 10 ms; rejects naming what did not happen in time.
 function until(what, check, ms = 5000) {
@@ -14,4 +15,17 @@ function until(what, check, ms = 5000) {
   });
 }
 
-module.exports = { until };
+// The next emission of the event, or a failure after ms. A timer of its
+// own, not AbortSignal.timeout's: the Radio's timers never keep the loop
+// alive, so the wait must.
+async function next(emitter, event, ms = 5000) {
+  const controller = new AbortController();
+  const timer = setTimeout(() => controller.abort(new Error(`no '${event}' within ${ms} ms`)), ms);
+  try {
+    return await once(emitter, event, { signal: controller.signal });
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+module.exports = { until, next };
