@@ -21,8 +21,8 @@ enum SnapshotField : unsigned {
 
 // Whether rig_get_ptt has something to ask: CAT PTT needs the backend's
 // call; the line types read their line; no PTT type has nothing to read.
-bool ReadsPtt(const RIG* rig) {
-  switch (rig->state.pttport.type.ptt) {
+bool ReadsPtt(RIG* rig) {
+  switch (PttPort(rig)->type.ptt) {
     case RIG_PTT_NONE:
       return false;
     case RIG_PTT_RIG:
