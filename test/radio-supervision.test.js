@@ -20,6 +20,16 @@ const RECONNECT = { first: 20, max: 80 };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const openDescriptors = () => fs.readdirSync('/proc/self/fd').length;
 
+// A Radio on the emulator with a short timeout and no retries, so an outage
+// is seen within a few polls.
+async function emulatorRadio() {
+  const emu = await emulator.start();
+  const radio = new Radio(TS2000, emu.path, { poll: 50, reconnect: RECONNECT });
+  await radio.setSerialConfig('timeout', '50');
+  await radio.setSerialConfig('retry', '0');
+  return { emu, radio };
+}
+
 // 'rejected' when the promise rejects before the event loop's next turn.
 function settlesAtOnce(promise) {
   return new Promise((resolve) => {
@@ -48,10 +58,7 @@ const outages = [
     name: 'the emulator going silent and answering again',
     lost: 'Communication timed out',
     async setUp() {
-      const emu = await emulator.start();
-      const radio = new Radio(TS2000, emu.path, { poll: 50, reconnect: RECONNECT });
-      await radio.setSerialConfig('timeout', '50');
-      await radio.setSerialConfig('retry', '0');
+      const { emu, radio } = await emulatorRadio();
       return {
         radio,
         takeAway: () => emu.setSilent(true),
@@ -64,10 +71,7 @@ const outages = [
     name: 'the serial line disappearing and coming back',
     lost: 'IO error',
     async setUp() {
-      const emu = await emulator.start();
-      const radio = new Radio(TS2000, emu.path, { poll: 50, reconnect: RECONNECT });
-      await radio.setSerialConfig('timeout', '50');
-      await radio.setSerialConfig('retry', '0');
+      const { emu, radio } = await emulatorRadio();
       return { radio, takeAway: () => emu.unplug(), giveBack: () => emu.plug(), stop: () => emu.stop() };
     },
   },
