@@ -1,46 +1,7 @@
 'use strict';
-// Loads the native module, explaining what is missing when it cannot.
-const path = require('path');
+// What require('movane') gives: the pieces live under lib/.
+const { Movane } = require('./lib/native');
+const { Radio } = require('./lib/radio');
+const { listPorts } = require('./lib/ports');
 
-function load() {
-  const file = path.join(__dirname, 'build', 'Release', 'movane.node');
-  try {
-    return require(file);
-  } catch (err) {
-    const text = String(err && err.message);
-    const lines = ['movane: the native module could not be loaded.', `  ${text}`, 'Possible solutions:'];
-    if (/was built against Hamlib/.test(text)) {
-      // Built against one Hamlib, loaded with another: its RIG differs.
-      lines.push('- Rebuild it against the Hamlib installed now: npm rebuild movane');
-      lines.push('- Or load the Hamlib it was built against (LD_LIBRARY_PATH)');
-    } else if (/libhamlib\.so/.test(text)) {
-      lines.push('- Install Hamlib 4: sudo apt-get install libhamlib4 (libhamlib4t64 on Debian 13 and Ubuntu 24.04; libhamlib-dev to build)');
-      lines.push('- Or put libhamlib.so.4 beside movane.node');
-    } else if (err && err.code === 'MODULE_NOT_FOUND') {
-      lines.push(`- Build it: npm run build (needs libhamlib-dev, pkg-config, g++, make, python3) in ${__dirname}`);
-      lines.push('- Or reinstall the package: npm install movane');
-    } else {
-      lines.push('- Rebuild it for this Node.js: npm rebuild movane');
-      lines.push('- Check that Hamlib 4 is installed: sudo apt-get install libhamlib4');
-    }
-    const wrapped = new Error(lines.join('\n'));
-    wrapped.cause = err;
-    throw wrapped;
-  }
-}
-
-const native = load();
-
-// The end of the process (process.exit(), the loop draining, an uncaught
-// exception, a signal that no listener of the program takes) unkeys every
-// transmitter keyed on this thread, and on the main thread every worker's
-// too, synchronously: no promise settles then. signal-exit leaves a signal
-// alone when the program listens for it, and re-raises it otherwise, so the
-// exit status is unchanged.
-const { onExit } = require('signal-exit');
-const { isMainThread } = require('worker_threads');
-onExit(() => { native.releaseTransmitters(isMainThread); });
-
-const { defineRadio } = require('./radio.js');
-
-module.exports = { Movane: native.Movane, Radio: defineRadio(native), listPorts: require('./ports').listPorts };
+module.exports = { Movane, Radio, listPorts };

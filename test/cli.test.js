@@ -39,7 +39,7 @@ test('the tuning example runs on the dummy rig', () => {
   assert.match(r.stdout, /mode \{ mode: 'USB', bandwidth: 3000 \}/);
 });
 
-const { formatFrequency, formatStrength } = require('../bin/movane.js');
+const { formatFrequency, formatStrength } = require('../lib/panel/static/format.js');
 const { freePort } = require('./helpers/rigctld');
 const emulator = require('./helpers/kenwood-emulator');
 const { execFile } = require('child_process');

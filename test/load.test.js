@@ -37,7 +37,9 @@ test('require and import give the class', () => {
 test('a missing build says what is missing and how to get it', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'movane-load-'));
   try {
+    // The package's JavaScript without its build.
     fs.copyFileSync(path.join(root, 'index.js'), path.join(dir, 'index.js'));
+    fs.cpSync(path.join(root, 'lib'), path.join(dir, 'lib'), { recursive: true });
     const r = spawnSync(process.execPath, ['-e', `require(${JSON.stringify(dir)})`], { encoding: 'utf8' });
     assert.notStrictEqual(r.status, 0);
     assert.match(r.stderr, /movane: the native module could not be loaded/);

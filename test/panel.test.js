@@ -10,7 +10,7 @@ const path = require('path');
 const { spawn } = require('child_process');
 const { chromium } = require('playwright-core');
 const { Radio } = require('..');
-const { startPanel } = require('../panel.js');
+const { startPanel } = require('../lib/panel/server.js');
 const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
 

@@ -1,5 +1,5 @@
 'use strict';
-// The panel's server: the static page in panel/, the radio's state pushed to
+// The panel's server: the static page in static/, the radio's state pushed to
 // it as Server-Sent Events, and a few JSON commands. A page that can key a
 // transmitter is guarded: on any address but loopback every request needs
 // the token; requests from other sites and other host names are refused;
@@ -11,7 +11,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 
-const STATIC_DIR = path.join(__dirname, 'panel');
+const STATIC_DIR = path.join(__dirname, 'static');
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8' };
 const MAX_BODY = 4096;
 const HEARTBEAT_MS = 15000;

@@ -1,0 +1,66 @@
+'use strict';
+// The command line's option parsing: util.parseArgs with each command's
+// options, its refusals in this command line's words, and the checks of
+// values shared by several commands. A refusal is a UsageError (exit 2).
+const util = require('util');
+
+// The command line, or a value in it, refused: exit status 2.
+class UsageError extends Error {
+  constructor(message, { showUsage = false } = {}) {
+    super(message);
+    this.showUsage = showUsage;
+  }
+}
+
+// The options of every command that works on a radio, and of those that can print JSON.
+const RADIO_OPTIONS = { model: { type: 'string' }, port: { type: 'string' } };
+const JSON_OPTION = { json: { type: 'boolean' } };
+
+// parseArgs's own texts, in the words of this command line.
+function usageMessage(err, name) {
+  const quoted = /'([^']*)'/.exec(err.message);
+  const what = quoted ? quoted[1] : '';
+  switch (err.code) {
+    case 'ERR_PARSE_ARGS_UNKNOWN_OPTION': return `unknown option ${what} for ${name}`;
+    case 'ERR_PARSE_ARGS_UNEXPECTED_POSITIONAL': return `unexpected argument "${what}" for ${name}`;
+    case 'ERR_PARSE_ARGS_INVALID_OPTION_VALUE': {
+      const option = /--[\w-]+/.exec(err.message)[0];
+      return /does not take an argument/.test(err.message) ? `${option} takes no value` : `${option} needs a value`;
+    }
+    default: return err.message;
+  }
+}
+
+// The arguments after the command's name -> { values, positionals }.
+function parse(name, command, args) {
+  let parsed;
+  try {
+    parsed = util.parseArgs({
+      args,
+      options: { ...command.options, help: { type: 'boolean', short: 'h' } },
+      strict: true,
+      allowPositionals: true,
+    });
+  } catch (err) {
+    throw new UsageError(usageMessage(err, name), { showUsage: true });
+  }
+  const allowed = command.positionals || 0;
+  if (parsed.positionals.length > allowed) {
+    throw new UsageError(`unexpected argument "${parsed.positionals[allowed]}" for ${name}`, { showUsage: true });
+  }
+  return parsed;
+}
+
+function parseModel(text) {
+  if (text === undefined) return 1;
+  if (!/^\d+$/.test(text)) throw new UsageError(`--model must be a model number, not "${text}"`);
+  return Number(text);
+}
+
+function positiveCount(text, option, unit) {
+  if (text === undefined) return undefined;
+  if (!/^\d+$/.test(text) || Number(text) === 0) throw new UsageError(`${option} must be a number of ${unit}, not "${text}"`);
+  return Number(text);
+}
+
+module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, parseModel, positiveCount };

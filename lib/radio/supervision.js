@@ -1,0 +1,131 @@
+'use strict';
+// Supervision: whether the radio is still there, told from the outcome of
+// every call. An I/O error, or a timeout three times in a row, takes it
+// offline: the lost connection is closed and reopened after a delay that
+// doubles up to a limit. Each open, close, destroy and loss starts a new
+// era; an outcome of an earlier era says nothing of the radio now.
+
+// Hamlib's texts for a line or daemon connection that is gone (getVfo words
+// its own), and for a radio that did not answer.
+const LOST = new Set(['IO error', 'I/O error during VFO query']);
+const TIMED_OUT = new Set(['Communication timed out', 'Timeout during VFO query']);
+const TIMEOUTS_BEFORE_OFFLINE = 3;
+
+class Supervisor {
+  #reconnect;
+  // { isOpen(), open(), close() }: the connection underneath, not supervised.
+  #connection;
+  // { followed(), offline(err), online() }: what the radio does then.
+  #hooks;
+  #following = false;
+  #offline = false;
+  #era = 0;
+  #timeouts = 0;
+  #backoff = 0;
+  #reopenTimer = null;
+  #reopening = null;
+
+  constructor(reconnect, connection, hooks) {
+    this.#reconnect = reconnect;
+    this.#connection = connection;
+    this.#hooks = hooks;
+  }
+
+  // Open through this object (opened, and no close() or destroy() since).
+  get following() { return this.#following; }
+  get offline() { return this.#offline; }
+  get era() { return this.#era; }
+  // The reopening in progress, or null.
+  get reopening() { return this.#reopening; }
+
+  // Opened: a new era with nothing counted against the radio.
+  follow() {
+    this.#following = true;
+    this.#offline = false;
+    this.#era++;
+    this.#timeouts = 0;
+    this.#backoff = this.#reconnect ? this.#reconnect.first : 0;
+    this.#hooks.followed();
+  }
+
+  // Closed or destroyed: a new era, and no more reopening.
+  stop() {
+    this.#following = false;
+    this.#offline = false;
+    this.#era++;
+    clearTimeout(this.#reopenTimer);
+    this.#reopenTimer = null;
+    this.#reopening = null;
+  }
+
+  // Passes the call's promise on (its value through use), noting what its
+  // outcome says of the radio.
+  supervise(promise, use = (value) => value) {
+    const era = this.#era;
+    return promise.then((value) => {
+      if (era === this.#era) this.#timeouts = 0;
+      return use(value, era);
+    }, (err) => {
+      if (era === this.#era) this.#failed(err);
+      throw err;
+    });
+  }
+
+  #failed(err) {
+    if (!this.#following || this.#offline) return;
+    const message = err && err.message;
+    if (TIMED_OUT.has(message)) {
+      if (++this.#timeouts < TIMEOUTS_BEFORE_OFFLINE) return;
+    } else if (!LOST.has(message)) {
+      this.#timeouts = 0;
+      return;
+    }
+    this.#goOffline(err);
+  }
+
+  #goOffline(err) {
+    this.#offline = true;
+    this.#era++;
+    this.#hooks.offline(err);
+    // The lost connection is closed now; reopening waits its delay.
+    if (this.#connection.isOpen()) this.#connection.close().catch(() => {});
+    this.#scheduleReopen();
+  }
+
+  #scheduleReopen() {
+    if (!this.#reconnect || !this.#offline) return;
+    const delay = this.#backoff;
+    this.#backoff = Math.min(this.#backoff * 2, this.#reconnect.max);
+    this.#reopenTimer = setTimeout(() => { this.reopen().catch(() => {}); }, delay);
+    this.#reopenTimer.unref();
+  }
+
+  // One attempt to open the radio again; resolves 0 once it is back.
+  reopen() {
+    clearTimeout(this.#reopenTimer);
+    this.#reopenTimer = null;
+    if (this.#reopening) return this.#reopening;
+    const era = this.#era;
+    const connection = this.#connection;
+    const attempt = (async () => {
+      if (connection.isOpen()) await connection.close().catch(() => {});
+      return connection.open();
+    })();
+    this.#reopening = attempt.then((status) => {
+      if (era !== this.#era) return status;
+      this.#reopening = null;
+      this.follow();
+      this.#hooks.online();
+      return status;
+    }, (err) => {
+      if (era === this.#era) {
+        this.#reopening = null;
+        this.#scheduleReopen();
+      }
+      throw err;
+    });
+    return this.#reopening;
+  }
+}
+
+module.exports = { Supervisor };
