@@ -10,25 +10,16 @@ const path = require('path');
 
 const root = path.join(__dirname, '..');
 const { Radio } = require(root);
-const emulator = require('./helpers/kenwood-emulator');
+const { ts2000 } = require('./helpers/radio');
 const { startRigctld } = require('./helpers/rigctld');
 const { runWithFaults } = require('./helpers/fault');
 const { next } = require('./helpers/until');
 
-const TS2000 = 2014;
 const RECONNECT = { first: 20, max: 80 };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const openDescriptors = () => fs.readdirSync('/proc/self/fd').length;
 
-// A Radio on the emulator with a short timeout and no retries, so an outage
-// is seen within a few polls.
-async function emulatorRadio() {
-  const emu = await emulator.start();
-  const radio = new Radio(TS2000, emu.path, { poll: 50, reconnect: RECONNECT });
-  await radio.setSerialConfig('timeout', '50');
-  await radio.setSerialConfig('retry', '0');
-  return { emu, radio };
-}
+const emulatorRadio = () => ts2000(null, { poll: 50, reconnect: RECONNECT }, { quick: true });
 
 // 'rejected' when the promise rejects before the event loop's next turn.
 function settlesAtOnce(promise) {
@@ -119,17 +110,9 @@ for (const { name, lost, setUp } of outages) {
 }
 
 test('50 outages of the serial line leave no descriptor open and no promise unsettled', async (t) => {
-  const emu = await emulator.start();
   // Reopened by open() as soon as the line is back: an attempt while socat
   // is still connecting would wait for the emulator's silence.
-  const radio = new Radio(TS2000, emu.path, { poll: 20, reconnect: false });
-  t.after(async () => {
-    if (radio.getConnectionInfo().isOpen) await radio.close();
-    await radio.destroy();
-    await emu.stop();
-  });
-  await radio.setSerialConfig('timeout', '50');
-  await radio.setSerialConfig('retry', '0');
+  const { emu, radio } = await ts2000(t, { poll: 20, reconnect: false }, { quick: true });
   radio.on('change', () => {});
   await radio.open();
   await next(radio, 'change');
@@ -205,4 +188,74 @@ test('what takes the radio offline: an I/O error at once, timeouts only three in
     assert.strictEqual(code, 0, stderr);
     assert.deepStrictEqual(result, expect, JSON.stringify(fault));
   }));
+});
+
+test('offline, the handle\'s own settings still work and every other call rejects at once; with reconnect: false only open() reopens', async (t) => {
+  const { emu, radio } = await ts2000(t, { poll: 50, reconnect: false }, { quick: true });
+  await radio.open();
+  const offline = next(radio, 'offline');
+  await emu.unplug();
+  await offline;
+  assert.strictEqual(radio.getConnectionInfo().isOpen, false, 'the lost connection is closed');
+  assert.ok(radio.getSupportedModes().length > 0);
+  // Settings of the handle: queued, and answered without the radio.
+  for (const call of [
+    () => radio.setSerialConfig('timeout', '60'),
+    () => radio.setPttType('RIG'),
+    () => radio.setDcdType('RIG'),
+  ]) assert.strictEqual(await call(), 0, call.toString());
+  assert.deepStrictEqual([await radio.getSerialConfig('timeout'), await radio.getPttType(), await radio.getDcdType()], ['60', 'RIG', 'RIG']);
+  for (const call of [
+    () => radio.getFrequency(),
+    () => radio.setFrequency(14074000),
+    () => radio.getMode(),
+    () => radio.sendMorse('CQ'),
+    () => radio.getState(),
+    () => radio.setPtt(false),
+  ]) assert.strictEqual(await settlesAtOnce(call()), 'rejected: Radio is offline', call.toString());
+
+  await emu.plug();
+  await sleep(500);
+  assert.deepStrictEqual([radio.online, radio.getConnectionInfo().isOpen], [false, false], 'reopened by itself');
+  const online = next(radio, 'online');
+  assert.strictEqual(await radio.open(), 0);
+  await online;
+  assert.strictEqual(radio.online, true);
+});
+
+test('the reopening waits reconnect.first, then twice as long each time, up to reconnect.max', async () => {
+  // Every rig_open after the first fails; the fault log shows each attempt.
+  const first = 100;
+  const max = 400;
+  const { result, code, stderr } = await runWithFaults({ rig_get_ptt: { status: -6, times: 1 }, rig_open: { status: -6, after: 1 } }, `
+    const fs = require('fs');
+    const { performance } = require('perf_hooks');
+    const { Radio } = require(${JSON.stringify(root)});
+    const r = new Radio(1, { reconnect: { first: ${first}, max: ${max} } });
+    await r.setPttType('RIG');
+    await r.open();
+    const attempts = () => fs.readFileSync(process.env.HAMLIB_FAULT_LOG, 'utf8').split('\\n').filter((l) => l === 'rig_open').length - 1;
+    const offline = new Promise((resolve) => r.once('offline', resolve));
+    r.getState().catch(() => {});
+    await offline;
+    const lost = performance.now();
+    const seen = [];
+    while (seen.length < 5) {
+      await new Promise((resolve) => setTimeout(resolve, 5));
+      const n = attempts();
+      while (seen.length < n) seen.push(performance.now() - lost);
+    }
+    await r.close();
+    return seen;
+  `);
+  assert.strictEqual(code, 0, stderr);
+  // Each attempt is seen no sooner than the delays before it add up to.
+  const delays = [first, 2 * first, max, max, max];
+  let due = 0;
+  delays.forEach((delay, i) => {
+    due += delay;
+    assert.ok(result[i] >= due - 2 * (i + 1), `attempt ${i + 1} ${Math.round(result[i])} ms after the loss, due at ${due}`);
+  });
+  // Doubling on past the limit, the fifth would come at 3100 ms.
+  assert.ok(result[4] < 2500, `attempt 5 ${Math.round(result[4])} ms after the loss`);
 });

@@ -1,34 +1,18 @@
 'use strict';
-// Radio: snapshots, change events, the operator's calls ahead of polling and
-// the transmit watchdog, on the dummy rig and on the TS-2000 emulator (whose
-// state the test changes as an operator turning the dial would).
+// Radio itself: a Movane with the same checks and results, and its
+// snapshot (what it reads, from the radio and not Hamlib's cache), on the
+// dummy rig and on the TS-2000 emulator. Its parts have tests of their own:
+// radio-polling, radio-supervision, radio-watchdog.
 const test = require('node:test');
 const assert = require('node:assert');
-const { spawn } = require('child_process');
-const { once } = require('events');
 const path = require('path');
-const { performance } = require('perf_hooks');
 
 const root = path.join(__dirname, '..');
 const { Movane, Radio } = require(root);
-const emulator = require('./helpers/kenwood-emulator');
 const { runWithFaults } = require('./helpers/fault');
-const { next } = require('./helpers/until');
+const { ts2000 } = require('./helpers/radio');
 
-const TS2000 = 2014;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// A TS-2000 Radio on a fresh emulator, closed and stopped after the test.
-async function ts2000(t, options) {
-  const emu = await emulator.start();
-  const radio = new Radio(TS2000, emu.path, options);
-  t.after(async () => {
-    if (radio.getConnectionInfo().isOpen) await radio.close();
-    await radio.destroy();
-    await emu.stop();
-  });
-  return { emu, radio };
-}
 
 test('a Radio is a Movane with the same checks and results, and an event emitter; Movane gains nothing', async (t) => {
   const plain = new Movane(1);
@@ -171,125 +155,4 @@ test('a snapshot sends no more commands than reading its fields one by one, and 
   assert.deepStrictEqual([state.split, state.txVfo, state.txFrequency], [true, 'VFO-B', 7074000]);
   const sent = emu.received.slice(from);
   assert.ok(sent.every((c) => c.length <= 3 && !/^F[RT]\d/.test(c)), `the snapshot set something: ${sent}`);
-});
-
-test('change events: a dial change within two poll intervals with only what changed, none while nothing changes, polling only while listened to', async (t) => {
-  const poll = 250; // the default
-  const { emu, radio } = await ts2000(t);
-  await radio.open();
-  const commandsSince = (from) => emu.received.length - from;
-  let from = emu.received.length;
-  await sleep(poll + 100);
-  assert.strictEqual(commandsSince(from), 0, 'polled without a listener');
-
-  const seen = [];
-  const listener = (changed, state) => seen.push({ changed, state, at: performance.now() });
-  radio.on('change', listener);
-  await next(radio, 'change');
-  assert.deepStrictEqual(Object.keys(seen[0].changed), ['frequency', 'mode', 'passband', 'vfo', 'ptt', 'split', 'otherFrequency', 'strength', 'powerstat']);
-  assert.strictEqual(seen[0].state, radio.state);
-
-  from = emu.received.length;
-  await sleep(2 * poll + 100);
-  assert.ok(commandsSince(from) > 0, 'not polling with a listener');
-  assert.strictEqual(seen.length, 1, 'an event while nothing changed');
-
-  const turned = performance.now();
-  emu.state.FA = '00014074000';
-  await next(radio, 'change', 2000);
-  assert.deepStrictEqual(seen[1].changed, { frequency: 14074000 });
-  assert.ok(seen[1].at - turned <= 2 * poll, `seen ${Math.round(seen[1].at - turned)} ms after the dial turned`);
-
-  emu.state.SM = '0030';
-  const [changed, state] = await next(radio, 'change', 2000);
-  assert.deepStrictEqual(Object.keys(changed), ['strength']);
-  assert.ok(changed.strength > 0 && changed.strength === state.strength, 'S-meter at full scale is above S9');
-
-  radio.off('change', listener);
-  await sleep(50); // a snapshot in progress ends
-  from = emu.received.length;
-  await sleep(2 * poll);
-  assert.strictEqual(commandsSince(from), 0, 'still polling after the last listener left');
-
-  // removeAllListeners() leaves the polling to the listeners added after it.
-  radio.removeAllListeners();
-  radio.on('change', () => {});
-  from = emu.received.length;
-  await sleep(poll);
-  assert.ok(commandsSince(from) > 0, 'not polling with a listener added after removeAllListeners()');
-});
-
-test('the process exits with a Radio still open and polled', async () => {
-  const child = spawn(process.execPath, ['-e', `
-    const { Radio } = require(${JSON.stringify(root)});
-    const radio = new Radio(1, { poll: 20 });
-    let first = null;
-    radio.on('change', (changed, state) => { if (first === null) first = state.time; });
-    radio.open().then(() => setTimeout(() => console.log(radio.state.time > first), 500));
-  `], { stdio: ['ignore', 'pipe', 'inherit'] });
-  let out = '';
-  child.stdout.on('data', (d) => { out += d; });
-  const timer = setTimeout(() => child.kill('SIGKILL'), 10000);
-  const [code, signal] = await once(child, 'exit');
-  clearTimeout(timer);
-  assert.deepStrictEqual([code, signal], [0, null], 'the process did not exit by itself');
-  assert.strictEqual(out.trim(), 'true', 'not polled');
-});
-
-test('the operator first: behind 50 ms polling of a slow radio, setPtt waits for at most the snapshot in progress', async (t) => {
-  const emu = await emulator.start();
-  t.after(() => emu.stop());
-  const late = 25;
-  emu.setDelay(late);
-  // A snapshot's time on this radio, read alone.
-  const probe = new Radio(TS2000, emu.path);
-  await probe.open();
-  let snapshotMs = 0;
-  for (let i = 0; i < 3; i++) {
-    const started = performance.now();
-    await probe.getState();
-    snapshotMs = Math.max(snapshotMs, performance.now() - started);
-  }
-  await probe.close();
-  await probe.destroy();
-
-  const radio = new Radio(TS2000, emu.path, { poll: 50 });
-  t.after(async () => { await radio.close(); await radio.destroy(); });
-  await radio.open();
-  // Polling a second: a timer that queued a snapshot every 50 ms would have
-  // a backlog of seconds by now.
-  await sleep(1000);
-  const called = performance.now();
-  await radio.setPtt(true);
-  const waited = emu.receivedAt[emu.received.lastIndexOf('TX')] - called;
-  assert.ok(waited <= snapshotMs + late, `setPtt reached the radio ${Math.round(waited)} ms after the call; a snapshot takes ${Math.round(snapshotMs)} ms`);
-  await radio.setPtt(false);
-  // A program keeping two calls in flight for several ticks: no snapshot
-  // (its S-meter read) is queued among them.
-  const from = emu.received.length;
-  let left = 12;
-  const pump = async () => { while (left > 0) await radio.setFrequency(14074000 + 100 * --left); };
-  await Promise.all([pump(), pump()]);
-  const sent = emu.received.slice(from);
-  const stream = sent.slice(sent.indexOf('FA00014075100'), sent.indexOf('FA00014074000') + 1);
-  assert.ok(stream.length > 12 && !stream.includes('SM0'), `a snapshot among the calls: ${stream}`);
-});
-
-test('the transmit watchdog unkeys a transmitter keyed through the Radio or seen keyed, and says so', async (t) => {
-  const cases = [
-    ['keyed through setPtt', (radio) => radio.setPtt(true)],
-    ['keyed at the radio, seen in a snapshot', (radio, emu) => { emu.state.TX = '1'; }],
-  ];
-  const { emu, radio } = await ts2000(t, { poll: 50, maxTransmitMs: 300 });
-  await radio.open();
-  for (const [name, key] of cases) {
-    const from = emu.received.length;
-    const timedOut = next(radio, 'transmit-timeout', 3000);
-    const keyed = performance.now();
-    await key(radio, emu);
-    await timedOut;
-    assert.ok(performance.now() - keyed >= 300, `${name}: unkeyed early`);
-    assert.ok(emu.received.slice(from).includes('RX'), `${name}: no RX; sent ${emu.received.slice(from)}`);
-    assert.strictEqual(emu.state.TX, '0', name);
-  }
 });
