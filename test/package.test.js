@@ -100,6 +100,36 @@ test('npm pack installs offline into an empty project and works from CommonJS, E
       { opened: 0, isOpen: true, closed: 0, released: 0, rigs: true, version: true }, file);
   }
 
+  // The rest of the tree: every export from CommonJS and ESM, the command
+  // line, and the panel's page served from the package.
+  const names = [
+    run(process.execPath, ['-e', "console.log(Object.keys(require('movane')).join())"], { cwd: project }),
+    run(process.execPath, ['--input-type=module', '-e', "import * as m from 'movane'; console.log(Object.keys(m).join())"], { cwd: project }),
+  ];
+  for (const r of names) assert.deepStrictEqual([r.status, r.out.trim()], [0, 'Movane,Radio,listPorts']);
+  const version = run(path.join(project, 'node_modules', '.bin', 'movane'), ['version'], { cwd: project });
+  assert.strictEqual(version.status, 0, version.out);
+  assert.match(version.out, /^Hamlib 4\./);
+  const page = run(process.execPath, ['-e', `
+    const http = require('http');
+    const path = require('path');
+    const { Radio } = require('movane');
+    const { startPanel } = require(path.join(path.dirname(require.resolve('movane')), 'lib', 'panel', 'server.js'));
+    const get = (url) => new Promise((resolve, reject) => http.get(url, (res) => { res.resume(); resolve(res.statusCode); }).on('error', reject));
+    (async () => {
+      const radio = new Radio(1);
+      await radio.open();
+      const panel = await startPanel(radio, { port: 0 });
+      const statuses = [];
+      for (const file of ['', 'panel.js', 'format.js', 'panel.css']) statuses.push(await get(panel.url + file));
+      await panel.close();
+      await radio.close();
+      await radio.destroy();
+      console.log(statuses.join());
+    })();
+  `], { cwd: project });
+  assert.deepStrictEqual([page.status, page.out.trim()], [0, '200,200,200,200'], page.out);
+
   // TypeScript: the repository's uses of every declared method compile against
   // the installed package, resolved the way a user's compiler resolves it.
   const tsc = require.resolve('typescript/bin/tsc', { paths: [root] });

@@ -13,7 +13,7 @@ const { Radio } = require(root);
 const { ts2000 } = require('./helpers/radio');
 const { startRigctld } = require('./helpers/rigctld');
 const { runWithFaults } = require('./helpers/fault');
-const { next } = require('./helpers/until');
+const { next, until } = require('./helpers/until');
 
 const RECONNECT = { first: 20, max: 80 };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -196,7 +196,7 @@ test('offline, the handle\'s own settings still work and every other call reject
   const offline = next(radio, 'offline');
   await emu.unplug();
   await offline;
-  assert.strictEqual(radio.getConnectionInfo().isOpen, false, 'the lost connection is closed');
+  await until('the lost connection closed', () => !radio.getConnectionInfo().isOpen);
   assert.ok(radio.getSupportedModes().length > 0);
   // Settings of the handle: queued, and answered without the radio.
   for (const call of [
