@@ -6,15 +6,13 @@
 // operator turning the dial would).
 const test = require('node:test');
 const assert = require('node:assert');
-const { spawn } = require('child_process');
-const { once } = require('events');
 const path = require('path');
 const { performance } = require('perf_hooks');
 
 const root = path.join(__dirname, '..');
 const { Radio } = require(root);
 const emulator = require('./helpers/kenwood-emulator');
-const { TS2000, ts2000 } = require('./helpers/radio');
+const { TS2000, ts2000, runAlone } = require('./helpers/radio');
 const { next, until } = require('./helpers/until');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -66,18 +64,13 @@ test('change events: a dial change within two poll intervals with only what chan
 });
 
 test('the process exits with a Radio still open and polled', async () => {
-  const child = spawn(process.execPath, ['-e', `
+  const { code, signal, out } = await runAlone(`
     const { Radio } = require(${JSON.stringify(root)});
     const radio = new Radio(1, { poll: 20 });
     let first = null;
     radio.on('change', (changed, state) => { if (first === null) first = state.time; });
     radio.open().then(() => setTimeout(() => console.log(radio.state.time > first), 500));
-  `], { stdio: ['ignore', 'pipe', 'inherit'] });
-  let out = '';
-  child.stdout.on('data', (d) => { out += d; });
-  const timer = setTimeout(() => child.kill('SIGKILL'), 10000);
-  const [code, signal] = await once(child, 'exit');
-  clearTimeout(timer);
+  `);
   assert.deepStrictEqual([code, signal], [0, null], 'the process did not exit by itself');
   assert.strictEqual(out.trim(), 'true', 'not polled');
 });

@@ -6,15 +6,13 @@
 // destroy() stop it.
 const test = require('node:test');
 const assert = require('node:assert');
-const { spawn } = require('child_process');
-const { once } = require('events');
 const path = require('path');
 const { performance } = require('perf_hooks');
 
 const root = path.join(__dirname, '..');
 const { Radio } = require(root);
 const { runWithFaults } = require('./helpers/fault');
-const { ts2000 } = require('./helpers/radio');
+const { ts2000, runAlone } = require('./helpers/radio');
 const { next } = require('./helpers/until');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -127,17 +125,12 @@ test('a watchdog due while the radio is offline unkeys it once it is back', asyn
 
 test('a running watchdog keeps the process alive until it has unkeyed', async () => {
   // Nothing else keeps this process alive once PTT is on.
-  const child = spawn(process.execPath, ['-e', `
+  const { code, signal, out } = await runAlone(`
     const { Radio } = require(${JSON.stringify(root)});
     const radio = new Radio(1, { maxTransmitMs: 300 });
     radio.on('transmit-timeout', () => radio.getPtt().then((ptt) => console.log('unkeyed, PTT', ptt)));
     radio.setPttType('RIG').then(() => radio.open()).then(() => radio.setPtt(true));
-  `], { stdio: ['ignore', 'pipe', 'inherit'] });
-  let out = '';
-  child.stdout.on('data', (d) => { out += d; });
-  const timer = setTimeout(() => child.kill('SIGKILL'), 10000);
-  const [code, signal] = await once(child, 'exit');
-  clearTimeout(timer);
+  `);
   assert.deepStrictEqual([code, signal], [0, null]);
   assert.strictEqual(out.trim(), 'unkeyed, PTT false');
 });

@@ -1,5 +1,7 @@
 'use strict';
 // Radios on the TS-2000 emulator, for the tests of Radio and its parts.
+const { spawn } = require('child_process');
+const { once } = require('events');
 const path = require('path');
 const emulator = require('./kenwood-emulator');
 
@@ -27,4 +29,16 @@ async function ts2000(t, options, { quick = false } = {}) {
   return { emu, radio };
 }
 
-module.exports = { TS2000, ts2000 };
+// Runs a program in a node of its own, which must end by itself (it is
+// killed after 10 s); resolves { code, signal, out } with its standard output.
+async function runAlone(program) {
+  const child = spawn(process.execPath, ['-e', program], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let out = '';
+  child.stdout.on('data', (d) => { out += d; });
+  const timer = setTimeout(() => child.kill('SIGKILL'), 10000);
+  const [code, signal] = await once(child, 'exit');
+  clearTimeout(timer);
+  return { code, signal, out };
+}
+
+module.exports = { TS2000, ts2000, runAlone };
