@@ -132,5 +132,6 @@ test('a running watchdog keeps the process alive until it has unkeyed', async ()
     radio.setPttType('RIG').then(() => radio.open()).then(() => radio.setPtt(true));
   `);
   assert.deepStrictEqual([code, signal], [0, null]);
-  assert.strictEqual(out.trim(), 'unkeyed, PTT false');
+  // (Hamlib 4.7's dummy prints its own words for each PTT change, without a line break.)
+  assert.ok(out.endsWith('unkeyed, PTT false\n'), out);
 });
