@@ -1,7 +1,7 @@
-// What every handle takes from Hamlib's process-wide services: the locks
-// that guard Hamlib's shared state, the port records wherever this version
-// keeps them, its error texts, the debug log that the module replaces, and
-// the check that the loaded library is the one the headers describe.
+// What every handle takes from Hamlib's process-wide services, whatever its
+// kind: the locks that guard Hamlib's shared state, its error texts, the
+// debug log that the module replaces, and the check that the loaded library
+// is the one the headers describe.
 #ifndef MOVANE_HAMLIB_SERVICES_H
 #define MOVANE_HAMLIB_SERVICES_H
 
@@ -21,30 +21,6 @@ std::mutex& HamlibPortLock();
 // Serialises every Hamlib call of every object, used only where Hamlib's
 // debug log could not be kept out of the way of parallel calls.
 std::mutex& HamlibCallLock();
-
-// The live port records of a handle. Hamlib 4.6 and later give accessors
-// that find them wherever that version keeps them; 4.5 has only the fields.
-inline hamlib_port_t* RigPort(RIG* rig) {
-#ifdef HAMLIB_RIGPORT
-  return HAMLIB_RIGPORT(rig);
-#else
-  return &rig->state.rigport;
-#endif
-}
-inline hamlib_port_t* PttPort(RIG* rig) {
-#ifdef HAMLIB_PTTPORT
-  return HAMLIB_PTTPORT(rig);
-#else
-  return &rig->state.pttport;
-#endif
-}
-inline hamlib_port_t* DcdPort(RIG* rig) {
-#ifdef HAMLIB_DCDPORT
-  return HAMLIB_DCDPORT(rig);
-#else
-  return &rig->state.dcdport;
-#endif
-}
 
 // Hamlib's message for a status, without its trailing newline.
 std::string HamlibErrorText(int code);

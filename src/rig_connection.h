@@ -10,6 +10,30 @@
 #include "hamlib_object.h"
 #include "hamlib_services.h"
 
+// The live port records of a handle. Hamlib 4.6 and later give accessors
+// that find them wherever that version keeps them; 4.5 has only the fields.
+inline hamlib_port_t* RigPort(RIG* rig) {
+#ifdef HAMLIB_RIGPORT
+  return HAMLIB_RIGPORT(rig);
+#else
+  return &rig->state.rigport;
+#endif
+}
+inline hamlib_port_t* PttPort(RIG* rig) {
+#ifdef HAMLIB_PTTPORT
+  return HAMLIB_PTTPORT(rig);
+#else
+  return &rig->state.pttport;
+#endif
+}
+inline hamlib_port_t* DcdPort(RIG* rig) {
+#ifdef HAMLIB_DCDPORT
+  return HAMLIB_DCDPORT(rig);
+#else
+  return &rig->state.dcdport;
+#endif
+}
+
 class NodeMovane : public HamlibObject<NodeMovane, RIG> {
  public:
   static constexpr char kNotOpenMessage[] = "Rig is not open!";
