@@ -1,26 +1,22 @@
-// The one shape of every asynchronous method: a worker that makes its Hamlib
-// call on its object's own thread and settles its promise on the JavaScript
-// thread.
+// The one shape of every asynchronous method, whatever Hamlib handle its
+// object owns: a worker that makes its Hamlib call on its object's own thread
+// and settles its promise on the JavaScript thread.
 #ifndef MOVANE_ASYNC_WORKER_H
 #define MOVANE_ASYNC_WORKER_H
 
 #include <napi.h>
-#include <hamlib/rig.h>
 
+#include <mutex>
 #include <string>
 
-#include "library_services.h"
-#include "rig_connection.h"
-#include "vfo_mode_args.h"
-
-extern const char* const kDestroyedMessage;  // "RIG is not initialized or has been destroyed"
-
-// Hamlib's message for a status, without its trailing newline.
-std::string HamlibErrorText(int code);
+#include "hamlib_services.h"
 
 class MovaneAsyncWorker {
  public:
-  MovaneAsyncWorker(Napi::Env env, NodeMovane* owner);
+  // name: the method's JavaScript name ("getFrequency"); object: the
+  // JavaScript object, kept alive (and so its handle) while the call is
+  // pending.
+  MovaneAsyncWorker(Napi::Env env, const char* name, Napi::Object object);
   virtual ~MovaneAsyncWorker() = default;
   MovaneAsyncWorker(const MovaneAsyncWorker&) = delete;
   MovaneAsyncWorker& operator=(const MovaneAsyncWorker&) = delete;
@@ -38,14 +34,10 @@ class MovaneAsyncWorker {
  protected:
   virtual Napi::Value Outcome(Napi::Env env) = 0;
 
-  // The handle to call Hamlib on, or null (with the failure recorded) when
-  // the object has been destroyed.
-  RIG* Handle();
   // Records a status; a failure gets Hamlib's text unless one is set already.
   void Record(int status);
 
  public:
-  NodeMovane* const owner;
   int resultCode = 0;
   std::string errorMessage;
 
@@ -53,30 +45,38 @@ class MovaneAsyncWorker {
   Napi::Env env;
   Napi::AsyncContext context;
   Napi::Promise::Deferred deferred;
-  // Keeps the JavaScript object, and so the handle, alive while pending.
   Napi::ObjectReference ownerRef;
 };
 
-// Base of the concrete workers. A worker is its fields, one
-//   int Call(RIG* rig)              -- the Hamlib call, on the object's thread;
+// Base of the concrete workers of one class of objects (NodeMovane's are
+// RigWorkers). A worker is its fields, one
+//   int Call(Handle* handle)        -- the Hamlib call, on the object's thread;
 // and, when it fetches values,
 //   Napi::Value Result(Napi::Env)   -- its result, on the JavaScript thread.
-template <class Self>
-class RigWorker : public MovaneAsyncWorker {
+template <class Self, class Object>
+class HandleWorker : public MovaneAsyncWorker {
  public:
-  RigWorker(Napi::Env env, NodeMovane* owner) : MovaneAsyncWorker(env, owner) {}
+  HandleWorker(Napi::Env env, Object* owner)
+      : MovaneAsyncWorker(env, owner->CallName(), owner->Value()), owner(owner) {}
 
   // Set and command operations resolve with their status.
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, resultCode); }
 
   void Execute() override {
-    RIG* rig = Handle();
-    if (!rig) return;
+    // No handle after destroy.
+    typename Object::Handle* handle = owner->CallHandle();
+    if (!handle) {
+      resultCode = -1;
+      errorMessage = Object::kDestroyedMessage;
+      return;
+    }
     std::lock_guard<std::mutex> call(owner->callLock);
     std::unique_lock<std::mutex> alone;
     if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
-    Record(self().Call(rig));
+    Record(self().Call(handle));
   }
+
+  Object* const owner;
 
  protected:
   Napi::Value Outcome(Napi::Env env) override { return self().Result(env); }
@@ -98,21 +98,15 @@ struct EnumOutput {
 
 // Creates a worker of class Worker for the object, lets init fill its fields and
 // queues it; returns the promise.
-template <class Worker, class Init>
-Napi::Value StartWorker(NodeMovane* owner, Napi::Env env, Init init) {
+template <class Worker, class Object, class Init>
+Napi::Value StartWorker(Object* owner, Napi::Env env, Init init) {
   Worker* worker = new Worker(env, owner);
   init(*worker);
   return owner->Submit(worker);
 }
-template <class Worker>
-Napi::Value StartWorker(NodeMovane* owner, Napi::Env env) {
+template <class Worker, class Object>
+Napi::Value StartWorker(Object* owner, Napi::Env env) {
   return owner->Submit(new Worker(env, owner));
-}
-// Queues a worker whose only argument is an optional VFO at the position.
-template <class Worker>
-Napi::Value StartVfoWorker(NodeMovane* owner, const Napi::CallbackInfo& info, int position) {
-  vfo_t vfo = parseVfoParameter(info, position, RIG_VFO_CURR);
-  return StartWorker<Worker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
 }
 
 #endif

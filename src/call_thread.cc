@@ -3,11 +3,10 @@
 #include <chrono>
 
 #include "async_worker.h"
-#include "module.h"
 
 namespace {
 
-// How long an open radio's thread waits for its next call before it ends.
+// How long an open object's thread waits for its next call before it ends.
 constexpr std::chrono::seconds kIdleEnd{3};
 // How long it watches for the next call before it sleeps: a caller awaiting
 // each result sends the next call within microseconds, and a sleeping
@@ -37,18 +36,16 @@ void SettleQueue::Start(Napi::Env env) {
   napi_add_env_cleanup_hook(env, &SettleQueue::OnTeardown, this);
 }
 
-SettleQueue* SettleQueue::Of(Napi::Env env) { return &ModuleEnvironment::Of(env).settle; }
-
 void SettleQueue::Added() {
   if (unsettled++ == 0) napi_ref_threadsafe_function(env, wake);
 }
 
-void SettleQueue::Finished(MovaneAsyncWorker* worker) {
+void SettleQueue::Finished(CallThread* thread, MovaneAsyncWorker* worker) {
   bool first;
   {
     std::lock_guard<std::mutex> guard(lock);
     first = finished.empty();
-    finished.push_back(worker);
+    finished.push_back({thread, worker});
   }
   // One wake-up for everything that finishes before the JavaScript thread
   // takes the list.
@@ -62,16 +59,17 @@ void SettleQueue::OnWake(napi_env env, napi_value, void* context, void*) {
 }
 
 void SettleQueue::SettleFinished(napi_env env) {
-  std::vector<MovaneAsyncWorker*> batch;
+  std::vector<Call> batch;
   {
     std::lock_guard<std::mutex> guard(lock);
     batch.swap(finished);
   }
-  for (MovaneAsyncWorker* worker : batch) {
+  for (auto [thread, worker] : batch) {
     // Checked for each call: a settled promise's continuation may end the
-    // environment (process.exit() in a worker thread).
+    // environment (process.exit() in a worker thread). The call's object,
+    // and so its thread, lives while the call does.
     if (CanRunJavaScript(env)) {
-      worker->owner->CallSettled();
+      thread->Settled();
       worker->Settle();
     }
     Done(worker);
@@ -96,17 +94,19 @@ void SettleQueue::OnTeardown(void* arg) {
   for (CallThread* thread : threads) {
     for (MovaneAsyncWorker* worker : thread->Stop()) self->Drop(worker);
   }
-  std::vector<MovaneAsyncWorker*> batch;
+  std::vector<Call> batch;
   {
     std::lock_guard<std::mutex> guard(self->lock);
     batch.swap(self->finished);
   }
-  for (MovaneAsyncWorker* worker : batch) self->Drop(worker);
+  for (const Call& call : batch) self->Drop(call.worker);
 }
 
 // ------------------------------------------------------------ CallThread
 
-CallThread::CallThread(SettleQueue* settle) : settle(settle) { settle->Attach(this); }
+CallThread::CallThread(SettleQueue* settle, const std::atomic<bool>* open) : settle(settle), open(open) {
+  settle->Attach(this);
+}
 
 CallThread::~CallThread() {
   Stop();
@@ -114,6 +114,7 @@ CallThread::~CallThread() {
 }
 
 void CallThread::Push(MovaneAsyncWorker* worker) {
+  pending++;
   settle->Added();
   std::unique_lock<std::mutex> guard(lock);
   queue.push_back(worker);
@@ -133,7 +134,7 @@ void CallThread::Push(MovaneAsyncWorker* worker) {
   guard.unlock();
   worker->resultCode = -1;
   worker->errorMessage = "Unable to start a thread for the radio's calls";
-  settle->Finished(worker);
+  settle->Finished(this, worker);
 }
 
 std::deque<MovaneAsyncWorker*> CallThread::Stop() {
@@ -167,11 +168,11 @@ void* CallThread::Main(void* self) {
 
 void CallThread::Run() {
   std::unique_lock<std::mutex> guard(lock);
-  bool open = false;
+  bool isOpen = false;
   while (!stopping) {
     if (queue.empty()) {
-      // A closed or released radio lets its thread go at once.
-      if (!open) break;
+      // A closed or released object lets its thread go at once.
+      if (!isOpen) break;
       guard.unlock();
       auto until = std::chrono::steady_clock::now() + kWatch;
       while (!hasCalls.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
@@ -189,10 +190,9 @@ void CallThread::Run() {
     hasCalls = !queue.empty();
     guard.unlock();
     worker->Execute();
-    // Read before the hand-over: from then on the worker is the JavaScript
-    // thread's, which may delete it at once.
-    open = worker->owner->IsOpen();
-    settle->Finished(worker);
+    // As the call left the object: a close or a destroy lets the thread go.
+    isOpen = open->load();
+    settle->Finished(this, worker);
     guard.lock();
   }
   running = false;

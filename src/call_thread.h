@@ -33,13 +33,12 @@ class SettleQueue {
   SettleQueue& operator=(const SettleQueue&) = delete;
   // When the module is loaded into the environment.
   void Start(Napi::Env env);
-  static SettleQueue* Of(Napi::Env env);
 
   // JavaScript thread: a call was submitted; the event loop stays alive
   // while any call is unsettled.
   void Added();
   // The object's thread: the call's Hamlib part is done.
-  void Finished(MovaneAsyncWorker* worker);
+  void Finished(CallThread* thread, MovaneAsyncWorker* worker);
 
   void Attach(CallThread* thread) { threads.insert(thread); }
   void Detach(CallThread* thread) { threads.erase(thread); }
@@ -55,18 +54,23 @@ class SettleQueue {
   napi_env env = nullptr;
   napi_threadsafe_function wake = nullptr;
   std::mutex lock;
-  std::vector<MovaneAsyncWorker*> finished;
+  struct Call {
+    CallThread* thread;
+    MovaneAsyncWorker* worker;
+  };
+  std::vector<Call> finished;
   // Touched on the JavaScript thread only.
   size_t unsettled = 0;
   std::unordered_set<CallThread*> threads;
 };
 
-// One per object: a thread made for the first call, kept while the radio is
+// One per object: a thread made for the first call, kept while the object is
 // open and calls keep coming, ended a few seconds after the last one, at once
-// when the radio is closed or released.
+// when the object is closed or released.
 class CallThread {
  public:
-  explicit CallThread(SettleQueue* settle);
+  // open: the object's open flag, read after each call.
+  CallThread(SettleQueue* settle, const std::atomic<bool>* open);
   ~CallThread();
   CallThread(const CallThread&) = delete;
   CallThread& operator=(const CallThread&) = delete;
@@ -76,12 +80,18 @@ class CallThread {
   // JavaScript thread: ends the thread after the call in flight, if any;
   // returns the calls it never started.
   std::deque<MovaneAsyncWorker*> Stop();
+  // Calls pushed and not settled yet (queued, running or being handed back).
+  size_t Pending() const { return pending; }
+  // JavaScript thread, by the settle queue: a call is about to settle.
+  void Settled() { pending--; }
 
  private:
   static void* Main(void* self);
   void Run();
 
   SettleQueue* settle;
+  const std::atomic<bool>* open;
+  size_t pending = 0;  // JavaScript thread only
   std::mutex lock;
   std::condition_variable wake;
   std::deque<MovaneAsyncWorker*> queue;

@@ -3,7 +3,7 @@
 #ifndef MOVANE_FUNCTIONS_H
 #define MOVANE_FUNCTIONS_H
 
-#include "async_worker.h"
+#include "rig_connection.h"
 #include "levels.h"
 
 struct SetFunctionAsyncWorker : RigWorker<SetFunctionAsyncWorker> {

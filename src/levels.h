@@ -3,7 +3,7 @@
 #ifndef MOVANE_LEVELS_H
 #define MOVANE_LEVELS_H
 
-#include "async_worker.h"
+#include "rig_connection.h"
 #include "boundary_checks.h"
 
 // Hamlib keeps integer levels and parameters (KEYSPD, AGC, STRENGTH, APO...)

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "transmit_guard.h"
+#include "release.h"
 
 int NodeMovane::freq_change_cb(RIG*, vfo_t, freq_t freq, rig_ptr_t) {
   printf("Rig changed freq to %0.7f Hz\n", freq);
@@ -33,49 +33,15 @@ int OpenAsyncWorker::Call(RIG* rig) {
   return RIG_OK;
 }
 
-int CloseRig(RIG* rig, bool morseQueued) {
-#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
-  if (morseQueued) rig_stop_morse(rig, RIG_VFO_CURR);
-#else
-  (void)morseQueued;
-#endif
-  return rig_close(rig);
-}
-
 int CloseAsyncWorker::Call(RIG* rig) {
   if (!owner->IsOpen()) return RIG_OK;
   // A keyed transmitter is unkeyed first; the port is closed whatever that gives.
-  int released = ReleaseTransmitter(owner, rig);
-  int status;
-  {
-    std::lock_guard<std::mutex> port(HamlibPortLock());
-    status = CloseRig(rig, owner->morseQueued);
-  }
-  if (status == RIG_OK) {
-    owner->SetOpen(false);
-    owner->morseQueued = false;
-  }
-  return ReleaseOutcome(released, status, errorMessage);
+  return ReleaseRig(owner, rig, kClosePort, errorMessage);
 }
 
 int DestroyAsyncWorker::Call(RIG* rig) {
-  // Synchronous readers see no handle while it is being released.
-  bool wasOpen = owner->IsOpen();
   // A keyed transmitter is unkeyed first; the handle is released whatever that gives.
-  int released = wasOpen ? ReleaseTransmitter(owner, rig) : RIG_OK;
-  owner->SetOpen(false);
-  owner->SetHandle(nullptr);
-  int status;
-  {
-    std::lock_guard<std::mutex> port(HamlibPortLock());
-    std::lock_guard<std::mutex> lock(HamlibGlobalLock());
-    status = rig_cleanup(rig);
-  }
-  if (status != RIG_OK) {
-    owner->SetHandle(rig);
-    owner->SetOpen(wasOpen);
-  }
-  return ReleaseOutcome(released, status, errorMessage);
+  return ReleaseRig(owner, rig, kCleanupHandle, errorMessage);
 }
 
 Napi::Value NodeMovane::Open(const Napi::CallbackInfo& info) {

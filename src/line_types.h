@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "serial_config.h"
+#include "name_table.h"
+#include "rig_connection.h"
 
 extern const NameTable<int> kPttTypeTable;
 extern const NameTable<int> kDcdTypeTable;

@@ -3,7 +3,7 @@
 #ifndef MOVANE_MEMORY_H
 #define MOVANE_MEMORY_H
 
-#include "async_worker.h"
+#include "rig_connection.h"
 
 struct SetMemoryChannelAsyncWorker : RigWorker<SetMemoryChannelAsyncWorker> {
   using RigWorker::RigWorker;

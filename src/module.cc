@@ -1,9 +1,9 @@
 #include "module.h"
 
-#include "library_services.h"
+#include "environment.h"
+#include "release.h"
 #include "rig_connection.h"
 #include "snapshot.h"
-#include "transmit_guard.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
   // The class's 84 methods, in the order they are defined.
@@ -103,11 +103,11 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   SetHamlibDebug(RIG_DEBUG_NONE);
   ModuleEnvironment::Install(env);
   Napi::Function movane = NodeMovane::GetClass(env);
-  ModuleEnvironment::Of(env).movaneClass = Napi::Persistent(movane);
+  NodeMovane::KeepClass(env, movane);
   exports.Set(Napi::String::New(env, "Movane"), movane);
   // Not enumerable: the module's one export stays the class.
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
-  InitTransmitGuard(env, exports);
+  InitRelease(env, exports);
   return exports;
 }
 

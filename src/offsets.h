@@ -2,7 +2,7 @@
 #ifndef MOVANE_OFFSETS_H
 #define MOVANE_OFFSETS_H
 
-#include "async_worker.h"
+#include "rig_connection.h"
 
 struct SetRitAsyncWorker : RigWorker<SetRitAsyncWorker> {
   using RigWorker::RigWorker;

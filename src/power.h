@@ -2,7 +2,7 @@
 #ifndef MOVANE_POWER_H
 #define MOVANE_POWER_H
 
-#include "async_worker.h"
+#include "rig_connection.h"
 
 struct Power2mWAsyncWorker : RigWorker<Power2mWAsyncWorker> {
   using RigWorker::RigWorker;

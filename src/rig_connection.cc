@@ -3,27 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
 
-#include "async_worker.h"
 #include "boundary_checks.h"
-#include "lifecycle.h"
-#include "transmit_guard.h"
-
-std::mutex& HamlibGlobalLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::mutex& HamlibPortLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::mutex& HamlibCallLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 namespace {
 
@@ -64,8 +45,7 @@ bool NodeMovane::isNetworkAddress(const char* port) {
   return colon && colon[1] != '\0';
 }
 
-NodeMovane::NodeMovane(const Napi::CallbackInfo& info)
-    : Napi::ObjectWrap<NodeMovane>(info), calls(SettleQueue::Of(info.Env())) {
+NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
   Napi::Env env = info.Env();
   if (info.Length() == 0) {
     ThrowTypeError(env, "Wrong number of arguments");
@@ -91,11 +71,12 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info)
   }
   rig_model_t model = isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel;
 
+  RIG* rig;
   {
     std::lock_guard<std::mutex> lock(HamlibGlobalLock());
-    rigHandle = ModelKnown(model) ? rig_init(model) : nullptr;
+    rig = ModelKnown(model) ? rig_init(model) : nullptr;
   }
-  if (!rigHandle) {
+  if (!rig) {
     std::string message = "Unable to initialize rig (model: " + std::to_string(model) +
                           "). Please check if the model number is valid.";
     ThrowTypeError(env, message);
@@ -104,43 +85,16 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info)
 
   // Through Hamlib's own setting, which also fills the deprecated mirror
   // that rig_open takes the path from, wherever this version keeps either.
-  rig_set_conf(rigHandle, rig_token_lookup(rigHandle, "rig_pathname"), portPath);
+  rig_set_conf(rig, rig_token_lookup(rig, "rig_pathname"), portPath);
   // A model without a serial line keeps its own port type: forcing serial
   // would make the dummy rig open its path as a tty.
   if (isNetworkRig) {
-    RigPort(rigHandle)->type.rig = RIG_PORT_NETWORK;
-  } else if (rigHandle->caps->port_type == RIG_PORT_SERIAL) {
-    RigPort(rigHandle)->type.rig = RIG_PORT_SERIAL;
+    RigPort(rig)->type.rig = RIG_PORT_NETWORK;
+  } else if (rig->caps->port_type == RIG_PORT_SERIAL) {
+    RigPort(rig)->type.rig = RIG_PORT_SERIAL;
   }
-  rigIsOpen = false;
-}
-
-NodeMovane::~NodeMovane() {
-  bool keyed = ForgetTransmitter(this);
-  // Pending workers hold a reference to the object, so its thread is idle
-  // here (or already ended by the environment's teardown): ending it takes
-  // no time, and after it nothing else uses the handle.
-  calls.Stop();
-  if (!rigHandle) return;
-  RIG* rig = rigHandle;
-  bool open = rigIsOpen;
-  bool morse = morseQueued;
-  rigHandle = nullptr;
-  rigIsOpen = false;
-  auto release = [rig, open, keyed, morse](std::unique_lock<std::mutex> port) {
-    if (open && keyed) UnkeyBeforeRelease(rig);
-    if (open) CloseRig(rig, morse);
-    std::lock_guard<std::mutex> lock(HamlibGlobalLock());
-    rig_cleanup(rig);
-  };
-  // Another radio's open or close may hold the port lock for its whole
-  // timeout: the collector does not wait for it, a thread of its own does.
-  std::unique_lock<std::mutex> port(HamlibPortLock(), std::try_to_lock);
-  if (port.owns_lock()) {
-    release(std::move(port));
-  } else {
-    std::thread([release] { release(std::unique_lock<std::mutex>(HamlibPortLock())); }).detach();
-  }
+  SetHandle(rig);
+  SetOpen(false);
 }
 
 Napi::Value NodeMovane::GetConnectionInfo(const Napi::CallbackInfo& info) {
@@ -148,27 +102,8 @@ Napi::Value NodeMovane::GetConnectionInfo(const Napi::CallbackInfo& info) {
   Napi::Object result = Napi::Object::New(env);
   result.Set("connectionType", isNetworkRig ? "network" : "serial");
   result.Set("portPath", portPath);
-  result.Set("isOpen", rigIsOpen.load());
+  result.Set("isOpen", IsOpen());
   result.Set("originalModel", static_cast<double>(originalModel));
   result.Set("currentModel", static_cast<double>(isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel));
   return result;
-}
-
-bool NodeMovane::RequireOpen(Napi::Env env) {
-  if (rigIsOpen) return true;
-  ThrowTypeError(env, "Rig is not open!");
-  return false;
-}
-
-Napi::Value NodeMovane::Submit(MovaneAsyncWorker* worker) {
-  // The environment is being torn down under a running script: the worker
-  // got no promise.
-  if (!CanRunJavaScript(Env())) {
-    delete worker;
-    return Env().Undefined();
-  }
-  Napi::Promise promise = worker->GetPromise();
-  pendingCalls++;
-  calls.Push(worker);
-  return promise;
 }

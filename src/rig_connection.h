@@ -1,28 +1,14 @@
-// NodeMovane: the native object behind each Movane, owning one Hamlib handle.
+// NodeMovane: the native object behind each Movane, owning one Hamlib rig
+// handle (over the shared object machinery), and the base of its workers.
 #ifndef MOVANE_RIG_CONNECTION_H
 #define MOVANE_RIG_CONNECTION_H
 
 #include <napi.h>
 #include <hamlib/rig.h>
 
-#include <atomic>
-#include <cstddef>
-#include <mutex>
-
-#include "call_thread.h"
-
-class MovaneAsyncWorker;
-
-// Hamlib's process-wide tables (backend registry, catalogue, debug level,
-// handle creation and release) have no lock of their own.
-std::mutex& HamlibGlobalLock();
-// rig_open and rig_close (also inside rig_cleanup) of different handles
-// corrupt each other when they run at once: they are made one at a time.
-// Taken before HamlibGlobalLock when both are needed.
-std::mutex& HamlibPortLock();
-// Serialises every Hamlib call of every object, used only where Hamlib's
-// debug log could not be kept out of the way of parallel calls.
-std::mutex& HamlibCallLock();
+#include "async_worker.h"
+#include "hamlib_object.h"
+#include "hamlib_services.h"
 
 // The live port records of a handle. Hamlib 4.6 and later give accessors
 // that find them wherever that version keeps them; 4.5 has only the fields.
@@ -48,35 +34,14 @@ inline hamlib_port_t* DcdPort(RIG* rig) {
 #endif
 }
 
-// The one way a method throws: an Error, TypeError or RangeError with the
-// message. Each returns what a method hands back after throwing (JavaScript
-// sees only the exception), so that a method can return the call.
-template <class E>
-Napi::Value ThrowAs(Napi::Env env, const std::string& message) {
-  E::New(env, message).ThrowAsJavaScriptException();
-  return env.Null();
-}
-inline Napi::Value ThrowError(Napi::Env env, const std::string& message) {
-  return ThrowAs<Napi::Error>(env, message);
-}
-inline Napi::Value ThrowTypeError(Napi::Env env, const std::string& message) {
-  return ThrowAs<Napi::TypeError>(env, message);
-}
-inline Napi::Value ThrowRangeError(Napi::Env env, const std::string& message) {
-  return ThrowAs<Napi::RangeError>(env, message);
-}
-
-class NodeMovane : public Napi::ObjectWrap<NodeMovane> {
+class NodeMovane : public HamlibObject<NodeMovane, RIG> {
  public:
+  static constexpr char kNotOpenMessage[] = "Rig is not open!";
+  static constexpr char kDestroyedMessage[] = "RIG is not initialized or has been destroyed";
+
   static Napi::Function GetClass(Napi::Env env);
-  // A class-table entry for an instance method: its calls carry its name.
-  template <Napi::Value (NodeMovane::*Method)(const Napi::CallbackInfo&)>
-  static Napi::ClassPropertyDescriptor<NodeMovane> NamedMethod(const char* name) {
-    return InstanceMethod<&NodeMovane::Called<Method>>(name, napi_default, const_cast<char*>(name));
-  }
 
   explicit NodeMovane(const Napi::CallbackInfo& info);
-  ~NodeMovane() override;
 
   static bool isNetworkAddress(const char* port);
 
@@ -194,64 +159,24 @@ class NodeMovane : public Napi::ObjectWrap<NodeMovane> {
   static Napi::Value GetDebugLevel(const Napi::CallbackInfo& info);
   static int rig_list_callback(const struct rig_caps* caps, rig_ptr_t data);
 
-  // The open guard: false (with "Rig is not open!" thrown) when the rig is not open.
-  bool RequireOpen(Napi::Env env);
-
-  // Queues the worker behind this object's pending calls and returns its
-  // promise: one Hamlib call at a time per handle, on the object's own
-  // thread, settled in call order.
-  Napi::Value Submit(MovaneAsyncWorker* worker);
-  // Calls submitted and not settled yet (queued, running or being handed
-  // back).
-  size_t PendingCount() const { return pendingCalls; }
-  // Called by the settle queue just before a call's promise settles.
-  void CallSettled() { pendingCalls--; }
-  // The JavaScript name of the method called last ("getFrequency").
-  const char* CallName() const { return callName; }
-
-  // Runs f(handle) on the JavaScript thread while no worker can release the
-  // handle; the handle is null after destroy.
-  template <class F>
-  auto WithHandle(F f) {
-    std::lock_guard<std::mutex> lock(handleLock);
-    return f(rigHandle);
-  }
-  // The handle for a call on the object's thread, the only thread that
-  // changes it once the object is made.
-  RIG* CallHandle() const { return rigHandle; }
-  // Sets the handle on the object's thread (destroy), so synchronous readers
-  // never see one that is being released.
-  void SetHandle(RIG* handle) {
-    std::lock_guard<std::mutex> lock(handleLock);
-    rigHandle = handle;
-  }
-  bool IsOpen() const { return rigIsOpen; }
-  void SetOpen(bool open) { rigIsOpen = open; }
-
-  // Morse handed to Hamlib since the last close, which Hamlib may still hold.
-  std::atomic<bool> morseQueued{false};
-  // Held for the length of every Hamlib call on this handle, whatever thread
-  // makes it, so that a caller outside the queue (an exit path) can wait for
-  // the call in flight and never overlap it.
-  std::mutex callLock;
-
  private:
-  template <Napi::Value (NodeMovane::*Method)(const Napi::CallbackInfo&)>
-  Napi::Value Called(const Napi::CallbackInfo& info) {
-    callName = static_cast<const char*>(info.Data());
-    return (this->*Method)(info);
-  }
-
-  RIG* rigHandle = nullptr;
-  std::atomic<bool> rigIsOpen{false};
   bool isNetworkRig = false;
   rig_model_t originalModel = 0;
   char portPath[HAMLIB_FILPATHLEN] = {0};
-  const char* callName = "call";
-  size_t pendingCalls = 0;
-  std::mutex handleLock;
-  // Last: ended first, before the handle is released.
-  CallThread calls;
+};
+
+// The machinery part of a Movane, as the family's parts that outlive the
+// object's own code (its release, the exit paths) know it.
+using RigObject = HamlibObject<NodeMovane, RIG>;
+
+// Base of NodeMovane's workers: each is its fields, one
+//   int Call(RIG* rig)              -- the Hamlib call, on the object's thread;
+// and, when it fetches values,
+//   Napi::Value Result(Napi::Env)   -- its result, on the JavaScript thread.
+template <class Self>
+class RigWorker : public HandleWorker<Self, NodeMovane> {
+ public:
+  using HandleWorker<Self, NodeMovane>::HandleWorker;
 };
 
 #endif

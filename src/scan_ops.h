@@ -2,7 +2,7 @@
 #ifndef MOVANE_SCAN_OPS_H
 #define MOVANE_SCAN_OPS_H
 
-#include "async_worker.h"
+#include "rig_connection.h"
 
 struct StartScanAsyncWorker : RigWorker<StartScanAsyncWorker> {
   using RigWorker::RigWorker;

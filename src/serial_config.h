@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "async_worker.h"
+#include "rig_connection.h"
 #include "name_table.h"
 
 struct SetSerialConfigAsyncWorker : RigWorker<SetSerialConfigAsyncWorker> {

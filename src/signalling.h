@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "async_worker.h"
+#include "release.h"
+#include "rig_connection.h"
 
 struct SendDtmfAsyncWorker : RigWorker<SendDtmfAsyncWorker> {
   using RigWorker::RigWorker;
@@ -35,7 +36,7 @@ struct SendMorseAsyncWorker : RigWorker<SendMorseAsyncWorker> {
   std::string message;
   int Call(RIG* rig) {
     int status = rig_send_morse(rig, vfo, message.c_str());
-    if (status == RIG_OK) owner->morseQueued = true;
+    if (status == RIG_OK) NoteMorseQueued(owner);
     return status;
   }
 };

@@ -1,6 +1,5 @@
 #include "snapshot.h"
 
-#include "module.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -61,8 +60,7 @@ class CacheOff {
 
 NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
-  if (info.Length() < 1 || !info[0].IsObject() ||
-      !info[0].As<Napi::Object>().InstanceOf(ModuleEnvironment::Of(env).movaneClass.Value())) {
+  if (info.Length() < 1 || !NodeMovane::IsInstance(env, info[0])) {
     ThrowTypeError(env, "Expected a Movane");
     return nullptr;
   }

@@ -4,7 +4,7 @@
 #ifndef MOVANE_SNAPSHOT_H
 #define MOVANE_SNAPSHOT_H
 
-#include "async_worker.h"
+#include "rig_connection.h"
 
 struct SnapshotAsyncWorker : RigWorker<SnapshotAsyncWorker> {
   using RigWorker::RigWorker;

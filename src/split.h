@@ -2,7 +2,7 @@
 #ifndef MOVANE_SPLIT_H
 #define MOVANE_SPLIT_H
 
-#include "async_worker.h"
+#include "rig_connection.h"
 #include "boundary_checks.h"
 #include "vfo_mode_args.h"
 

@@ -3,7 +3,7 @@
 #ifndef MOVANE_TONES_H
 #define MOVANE_TONES_H
 
-#include "async_worker.h"
+#include "rig_connection.h"
 #include "vfo_mode_args.h"
 
 // A tone or code handed to Hamlib as is (tenths of a hertz for CTCSS).

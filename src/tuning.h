@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "async_worker.h"
+#include "rig_connection.h"
 #include "boundary_checks.h"
-#include "transmit_guard.h"
+#include "release.h"
 #include "vfo_mode_args.h"
 
 struct SetFrequencyAsyncWorker : RigWorker<SetFrequencyAsyncWorker> {

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "rig_connection.h"
-
 vfo_t parseVfoParameter(const Napi::CallbackInfo& info, int position, vfo_t defaultVfo) {
   if (position < 0 || static_cast<size_t>(position) >= info.Length() || !info[position].IsString()) {
     return defaultVfo;

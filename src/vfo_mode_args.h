@@ -1,5 +1,5 @@
 // The shared argument vocabularies: VFO names and texts, mode names, the
-// frequency range.
+// frequency range; the worker whose only argument is a VFO.
 #ifndef MOVANE_VFO_MODE_ARGS_H
 #define MOVANE_VFO_MODE_ARGS_H
 
@@ -7,6 +7,8 @@
 #include <hamlib/rig.h>
 
 #include <string>
+
+#include "rig_connection.h"
 
 // "VFO-A" / "VFO-B" at the position, else the default (never throws).
 vfo_t parseVfoParameter(const Napi::CallbackInfo& info, int position, vfo_t defaultVfo);
@@ -27,5 +29,12 @@ Napi::String ModeText(Napi::Env env, rmode_t mode);
 // The range rule 1 kHz..10 GHz (NaN passes); throws Error and returns false
 // outside it.
 bool CheckFrequencyRange(Napi::Env env, double frequency);
+
+// Queues a worker whose only argument is an optional VFO at the position.
+template <class Worker>
+Napi::Value StartVfoWorker(NodeMovane* owner, const Napi::CallbackInfo& info, int position) {
+  vfo_t vfo = parseVfoParameter(info, position, RIG_VFO_CURR);
+  return StartWorker<Worker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
+}
 
 #endif

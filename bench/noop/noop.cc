@@ -4,9 +4,9 @@
 // that the per-call overhead of the real methods is measured against.
 #include <chrono>
 
-#include "async_worker.h"
-#include "library_services.h"
-#include "module.h"
+#include "environment.h"
+#include "release.h"
+#include "rig_connection.h"
 
 namespace {
 
@@ -60,6 +60,8 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   SetHamlibDebug(RIG_DEBUG_NONE);
   ModuleEnvironment::Install(env);
   exports.Set(Napi::String::New(env, "Movane"), NodeMovane::GetClass(env));
+  // The objects' release, as in the module.
+  InitRelease(env, exports);
   return exports;
 }
 

@@ -1,15 +1,13 @@
-#include "transmit_guard.h"
+#include "release.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
-
-#include "async_worker.h"
-#include "library_services.h"
 
 namespace {
 
@@ -43,9 +41,15 @@ std::condition_variable& WatchReleased() {
   return *released;
 }
 
-std::map<const NodeMovane*, Watch>& Watched() {
-  static auto* watched = new std::map<const NodeMovane*, Watch>();
+std::map<const RigObject*, Watch>& Watched() {
+  static auto* watched = new std::map<const RigObject*, Watch>();
   return *watched;
+}
+
+// Objects whose Morse Hamlib may still hold, under the watch lock.
+std::set<const RigObject*>& MorseQueued() {
+  static auto* queued = new std::set<const RigObject*>();
+  return *queued;
 }
 
 // A keying command that failed this way may still have reached the radio.
@@ -64,7 +68,7 @@ bool MayHaveKeyed(int status) {
 
 // Runs f on the object's watch, if it has one, under the watch lock.
 template <class F>
-void WithWatch(const NodeMovane* owner, F f) {
+void WithWatch(const RigObject* owner, F f) {
   std::lock_guard<std::mutex> lock(WatchLock());
   auto it = Watched().find(owner);
   if (it != Watched().end()) f(it->second);
@@ -85,6 +89,88 @@ int UnkeyOnce(RIG* rig) {
 
 void ReportFailure(const std::string& text) { std::fprintf(stderr, "movane: %s\n", text.c_str()); }
 
+// Where a release starts: the object, its handle and what it has set going
+// on the radio.
+struct Releasing {
+  RigObject* object;  // whose state follows the release; null once it is gone
+  RIG* rig;
+  bool open;
+  bool keyed;
+  bool morseQueued;
+};
+
+// Hamlib 4.6 and later send Morse from a queue on a thread of their own, and
+// a close while text is queued leaves that queue locked: the next
+// rig_send_morse after an open waits for ever. Close would drop that text
+// anyway.
+void StopQueuedMorse(RIG* rig) {
+#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
+  rig_stop_morse(rig, RIG_VFO_CURR);
+#else
+  (void)rig;
+#endif
+}
+
+// The port's own failure first, then a failed release of the transmitter.
+int ReleaseOutcome(int released, int status, std::string* message) {
+  if (status != RIG_OK || released == RIG_OK) return status;
+  if (message) *message = ReleaseFailure(released);
+  return released;
+}
+
+// The release sequence, the one way a radio's handle goes out of use. In its
+// one order, each step when it applies:
+//   1. PTT off, when the object is open and may have keyed;
+//   2. queued Morse stopped, when the port is to be closed;
+//   3. the port closed (kClosePort), when it is open;
+//   4. the handle cleaned up (kCleanupHandle), which closes an open port
+//      itself.
+// A path with a promise to report to (message) unkeys with Hamlib's retries
+// and makes a failure the call's. One without (an exit, a collection) has a
+// single try, so that it waits for one port timeout at most, and writes a
+// failure to standard error. The object's state follows: closed once its
+// port is; no handle for synchronous readers while Hamlib releases it, given
+// back when that fails. port: HamlibPortLock, when the caller holds it.
+int Release(const Releasing& from, unsigned steps, std::string* message,
+            std::unique_lock<std::mutex> port = std::unique_lock<std::mutex>()) {
+  int released = RIG_OK;
+  if (from.open && from.keyed) {
+    released = message ? rig_set_ptt(from.rig, RIG_VFO_CURR, RIG_PTT_OFF) : UnkeyOnce(from.rig);
+    if (released == RIG_OK) {
+      WithWatch(from.object, [](Watch& w) { w.keyed = false; });
+    } else if (!message) {
+      ReportFailure(ReleaseFailure(released));
+    }
+  }
+  if (steps == 0) return released;
+  RigObject* object = from.object;
+  bool cleanup = steps & kCleanupHandle;
+  if (cleanup && object) {
+    object->SetOpen(false);
+    object->SetHandle(nullptr);
+  }
+  int status = RIG_OK;
+  if (!port.owns_lock()) port = std::unique_lock<std::mutex>(HamlibPortLock());
+  if ((steps & kClosePort) && from.open) {
+    if (from.morseQueued) StopQueuedMorse(from.rig);
+    status = rig_close(from.rig);
+  }
+  if (cleanup) {
+    std::lock_guard<std::mutex> lock(HamlibGlobalLock());
+    status = rig_cleanup(from.rig);
+  }
+  port.unlock();
+  if (object && cleanup && status != RIG_OK) {
+    object->SetHandle(from.rig);
+    object->SetOpen(from.open);
+  } else if (object && !cleanup && status == RIG_OK) {
+    object->SetOpen(false);
+    std::lock_guard<std::mutex> lock(WatchLock());
+    MorseQueued().erase(object);
+  }
+  return ReleaseOutcome(released, status, message);
+}
+
 // Takes the object's call lock once its call in flight has returned, or gives
 // up after waitMs.
 bool WaitForCall(std::unique_lock<std::mutex>& call, int waitMs) {
@@ -98,7 +184,7 @@ bool WaitForCall(std::unique_lock<std::mutex>& call, int waitMs) {
 
 // PTT off on one object at exit; with its call lock held, its handle stays as
 // it is.
-void ReleaseAtExit(NodeMovane* owner, int waitMs) {
+void ReleaseAtExit(RigObject* owner, int waitMs) {
   std::unique_lock<std::mutex> call(owner->callLock, std::defer_lock);
   bool alone = WaitForCall(call, waitMs);
   bool keyed = false;
@@ -113,12 +199,7 @@ void ReleaseAtExit(NodeMovane* owner, int waitMs) {
   if (!keyed || !owner->IsOpen() || !owner->CallHandle()) return;
   std::unique_lock<std::mutex> serial;
   if (!HamlibDebugLogReplaced()) serial = std::unique_lock<std::mutex>(HamlibCallLock());
-  int status = UnkeyOnce(owner->CallHandle());
-  if (status == RIG_OK) {
-    WithWatch(owner, [](Watch& w) { w.keyed = false; });
-  } else {
-    ReportFailure(ReleaseFailure(status));
-  }
+  Release({owner, owner->CallHandle(), true, true, false}, 0, nullptr);
 }
 
 // The exit unkey of every watched object of the environment (of every
@@ -126,13 +207,13 @@ void ReleaseAtExit(NodeMovane* owner, int waitMs) {
 // for its workers), on the exiting thread: no promise can settle any more, so
 // failures go to standard error.
 void ReleaseAll(napi_env env, bool everyEnvironment) {
-  std::vector<std::pair<NodeMovane*, int>> owners;
+  std::vector<std::pair<RigObject*, int>> owners;
   {
     std::lock_guard<std::mutex> lock(WatchLock());
     for (auto& [owner, watch] : Watched()) {
       if ((everyEnvironment || watch.env == env) && !watch.sealed) {
         watch.users++;
-        owners.emplace_back(const_cast<NodeMovane*>(owner), watch.waitMs);
+        owners.emplace_back(const_cast<RigObject*>(owner), watch.waitMs);
       }
     }
   }
@@ -142,6 +223,29 @@ void ReleaseAll(napi_env env, bool everyEnvironment) {
     Watched().at(owner).users--;
   }
   WatchReleased().notify_all();
+}
+
+// A collected object's release (the object's machinery calls it first thing
+// when the object goes; it waits while another thread's exit path is using
+// the object): the object leaves the watch, and its handle goes through the
+// whole sequence, with no promise left to report to.
+RigObject::ReleaseJob Collect(RigObject& object) {
+  Releasing from{nullptr, nullptr, false, false, false};
+  {
+    std::unique_lock<std::mutex> lock(WatchLock());
+    auto it = Watched().find(&object);
+    if (it != Watched().end()) {
+      WatchReleased().wait(lock, [&] { return it->second.users == 0; });
+      from.keyed = it->second.keyed && !it->second.sealed;
+      Watched().erase(it);
+    }
+    from.morseQueued = MorseQueued().erase(&object) > 0;
+  }
+  return [from](RIG* rig, bool open, std::unique_lock<std::mutex> port) mutable {
+    from.rig = rig;
+    from.open = open;
+    Release(from, kClosePort | kCleanupHandle, nullptr, std::move(port));
+  };
 }
 
 }  // namespace
@@ -173,37 +277,24 @@ int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt) {
   return status;
 }
 
-int ReleaseTransmitter(NodeMovane* owner, RIG* rig) {
-  bool keyed = false;
-  WithWatch(owner, [&](Watch& w) { keyed = w.keyed; });
-  if (!keyed) return RIG_OK;
-  int status = rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF);
-  if (status == RIG_OK) WithWatch(owner, [](Watch& w) { w.keyed = false; });
-  return status;
+int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message) {
+  Releasing from{owner, rig, owner->IsOpen(), false, false};
+  {
+    std::lock_guard<std::mutex> lock(WatchLock());
+    auto it = Watched().find(owner);
+    from.keyed = it != Watched().end() && it->second.keyed;
+    from.morseQueued = MorseQueued().count(owner) > 0;
+  }
+  return Release(from, steps, &message);
 }
 
-int ReleaseOutcome(int released, int status, std::string& message) {
-  if (status != RIG_OK || released == RIG_OK) return status;
-  message = ReleaseFailure(released);
-  return released;
+void NoteMorseQueued(NodeMovane* owner) {
+  std::lock_guard<std::mutex> lock(WatchLock());
+  MorseQueued().insert(owner);
 }
 
-bool ForgetTransmitter(NodeMovane* owner) {
-  std::unique_lock<std::mutex> lock(WatchLock());
-  auto it = Watched().find(owner);
-  if (it == Watched().end()) return false;
-  WatchReleased().wait(lock, [&] { return it->second.users == 0; });
-  bool keyed = it->second.keyed && !it->second.sealed;
-  Watched().erase(it);
-  return keyed;
-}
-
-void UnkeyBeforeRelease(RIG* rig) {
-  int status = UnkeyOnce(rig);
-  if (status != RIG_OK) ReportFailure(ReleaseFailure(status));
-}
-
-void InitTransmitGuard(Napi::Env env, Napi::Object exports) {
+void InitRelease(Napi::Env env, Napi::Object exports) {
+  RigObject::SetReleaser(&Collect);
   // Registered after Node-API's own hook, so it runs first: the objects are
   // still there.
   env.AddCleanupHook([env] { ReleaseAll(env, false); });

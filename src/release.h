@@ -1,0 +1,55 @@
+// Taking a radio out of use: the one release sequence that every path runs
+// (close, destroy, the object's collection, an environment's end, the
+// process's exit), and what it must know of the object: whether it keyed
+// the transmitter, whether Morse may still be queued. Hamlib's rig_close
+// drops only a PTT carried on a control line, never CAT PTT, and rigctld
+// does not unkey a client that leaves, so this module is the last code that
+// can.
+//
+// An object is watched from its first setPtt that asks to transmit; it counts
+// as keyed from that call's return until a later successful unkey. The
+// keyed state changes only under the object's callLock, so an exit path that
+// holds callLock sees it settled and never overlaps a call.
+#ifndef MOVANE_RELEASE_H
+#define MOVANE_RELEASE_H
+
+#include <napi.h>
+#include <hamlib/rig.h>
+
+#include <string>
+
+#include "rig_connection.h"
+
+// On the JavaScript thread, before a keying call is queued: the exit paths
+// look after the object from now on.
+void WatchTransmitter(NodeMovane* owner, ptt_t ptt);
+
+// setPtt's Hamlib call, with callLock held: records whether the object keyed.
+// Refuses to key an object whose environment is past its exit unkey.
+int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt);
+
+// sendMorse's success, on the object's thread: Hamlib may hold the text
+// until the port is closed.
+void NoteMorseQueued(NodeMovane* owner);
+
+// How far close and destroy take the handle.
+enum ReleaseSteps : unsigned {
+  kClosePort = 1u << 0,
+  kCleanupHandle = 1u << 1,
+};
+
+// close (kClosePort) and destroy (kCleanupHandle), on the object's thread
+// with callLock held: the release sequence up to the step named. The port's
+// own failure comes first; then a failed release of the transmitter
+// ("Failed to release PTT: <Hamlib text>" in message).
+int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message);
+
+// Registers the release of a collected object's handle, the environment's
+// cleanup hook (a worker's end, the main thread's teardown) and the exit
+// path's function on the exports, where the JavaScript entry finds it; not
+// enumerable, it is not part of the API. The main thread's exit unkeys the
+// workers' transmitters too: a signal ends the process without ending its
+// workers first.
+void InitRelease(Napi::Env env, Napi::Object exports);
+
+#endif
