@@ -1,6 +1,7 @@
 #include "module.h"
 
 #include "environment.h"
+#include "exit_guard.h"
 #include "release.h"
 #include "rig_connection.h"
 #include "snapshot.h"
@@ -107,7 +108,8 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   exports.Set(Napi::String::New(env, "Movane"), movane);
   // Not enumerable: the module's one export stays the class.
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
-  InitRelease(env, exports);
+  InitRelease();
+  InstallExitGuard(env, exports);
   return exports;
 }
 

@@ -1,77 +1,20 @@
 #include "release.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <map>
 #include <mutex>
 #include <set>
-#include <thread>
-#include <vector>
+
+#include "exit_guard.h"
 
 namespace {
 
-struct Watch {
-  napi_env env;
-  // How long an exit waits for the object's call in flight.
-  int waitMs;
-  bool keyed = false;
-  // Past its environment's exit unkey: it keys no more.
-  bool sealed = false;
-  // Exit paths of other threads using the object: its destructor waits.
-  int users = 0;
-};
-
-// A call's bound is its port's timeout for each try, for each answer it
-// waits for: a set that the backend verifies waits for two (4.7 repeats both
-// on each try). Past twice that and a second, the call is taken for stuck.
-constexpr int kAnswersPerTry = 2;
-constexpr int kWaitMarginMs = 1000;
-
-// The watch and its lock are never destroyed: an exit path may still use
-// them while statics are torn down.
-std::mutex& WatchLock() {
+// Objects whose Morse Hamlib may still hold, under its lock.
+std::mutex& MorseLock() {
   static auto* lock = new std::mutex();
   return *lock;
 }
-
-// Signalled when an exit path is done with an object.
-std::condition_variable& WatchReleased() {
-  static auto* released = new std::condition_variable();
-  return *released;
-}
-
-std::map<const RigObject*, Watch>& Watched() {
-  static auto* watched = new std::map<const RigObject*, Watch>();
-  return *watched;
-}
-
-// Objects whose Morse Hamlib may still hold, under the watch lock.
 std::set<const RigObject*>& MorseQueued() {
   static auto* queued = new std::set<const RigObject*>();
   return *queued;
-}
-
-// A keying command that failed this way may still have reached the radio.
-bool MayHaveKeyed(int status) {
-  switch (status < 0 ? -status : status) {
-    case RIG_OK:
-    case RIG_ETIMEOUT:
-    case RIG_EIO:
-    case RIG_EPROTO:
-    case RIG_ETRUNC:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Runs f on the object's watch, if it has one, under the watch lock.
-template <class F>
-void WithWatch(const RigObject* owner, F f) {
-  std::lock_guard<std::mutex> lock(WatchLock());
-  auto it = Watched().find(owner);
-  if (it != Watched().end()) f(it->second);
 }
 
 std::string ReleaseFailure(int status) { return "Failed to release PTT: " + HamlibErrorText(status); }
@@ -86,8 +29,6 @@ int UnkeyOnce(RIG* rig) {
   port.retry = retry;
   return status;
 }
-
-void ReportFailure(const std::string& text) { std::fprintf(stderr, "movane: %s\n", text.c_str()); }
 
 // Where a release starts: the object, its handle and what it has set going
 // on the radio.
@@ -137,9 +78,9 @@ int Release(const Releasing& from, unsigned steps, std::string* message,
   if (from.open && from.keyed) {
     released = message ? rig_set_ptt(from.rig, RIG_VFO_CURR, RIG_PTT_OFF) : UnkeyOnce(from.rig);
     if (released == RIG_OK) {
-      WithWatch(from.object, [](Watch& w) { w.keyed = false; });
+      if (from.object) SetEngaged(*from.object, false);
     } else if (!message) {
-      ReportFailure(ReleaseFailure(released));
+      ReportExitFailure(ReleaseFailure(released));
     }
   }
   if (steps == 0) return released;
@@ -165,65 +106,20 @@ int Release(const Releasing& from, unsigned steps, std::string* message,
     object->SetOpen(from.open);
   } else if (object && !cleanup && status == RIG_OK) {
     object->SetOpen(false);
-    std::lock_guard<std::mutex> lock(WatchLock());
+    std::lock_guard<std::mutex> lock(MorseLock());
     MorseQueued().erase(object);
   }
   return ReleaseOutcome(released, status, message);
 }
 
-// Takes the object's call lock once its call in flight has returned, or gives
-// up after waitMs.
-bool WaitForCall(std::unique_lock<std::mutex>& call, int waitMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  while (!call.try_lock()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+// The exit's unkey, in one try.
+void UnkeyAtExit(ObjectCore& core) {
+  RigObject& owner = static_cast<RigObject&>(core);
+  if (RIG* rig = owner.CallHandle()) Release({&owner, rig, true, true, false}, 0, nullptr);
 }
 
-// PTT off on one object at exit; with its call lock held, its handle stays as
-// it is.
-void ReleaseAtExit(RigObject* owner, int waitMs) {
-  std::unique_lock<std::mutex> call(owner->callLock, std::defer_lock);
-  bool alone = WaitForCall(call, waitMs);
-  bool keyed = false;
-  WithWatch(owner, [&](Watch& w) {
-    w.sealed = true;
-    keyed = w.keyed;
-  });
-  if (!alone) {
-    ReportFailure("PTT not released: a Hamlib call in flight did not return within the port's timeout");
-    return;
-  }
-  if (!keyed || !owner->IsOpen() || !owner->CallHandle()) return;
-  std::unique_lock<std::mutex> serial;
-  if (!HamlibDebugLogReplaced()) serial = std::unique_lock<std::mutex>(HamlibCallLock());
-  Release({owner, owner->CallHandle(), true, true, false}, 0, nullptr);
-}
-
-// The exit unkey of every watched object of the environment (of every
-// environment when the process ends under the main thread, which may not wait
-// for its workers), on the exiting thread: no promise can settle any more, so
-// failures go to standard error.
-void ReleaseAll(napi_env env, bool everyEnvironment) {
-  std::vector<std::pair<RigObject*, int>> owners;
-  {
-    std::lock_guard<std::mutex> lock(WatchLock());
-    for (auto& [owner, watch] : Watched()) {
-      if ((everyEnvironment || watch.env == env) && !watch.sealed) {
-        watch.users++;
-        owners.emplace_back(const_cast<RigObject*>(owner), watch.waitMs);
-      }
-    }
-  }
-  for (auto [owner, waitMs] : owners) {
-    ReleaseAtExit(owner, waitMs);
-    std::lock_guard<std::mutex> lock(WatchLock());
-    Watched().at(owner).users--;
-  }
-  WatchReleased().notify_all();
-}
+const ExitUndo kUnkey = {"PTT not released: a Hamlib call in flight did not return within the port's timeout",
+                         &UnkeyAtExit};
 
 // A collected object's release (the object's machinery calls it first thing
 // when the object goes; it waits while another thread's exit path is using
@@ -231,14 +127,9 @@ void ReleaseAll(napi_env env, bool everyEnvironment) {
 // whole sequence, with no promise left to report to.
 RigObject::ReleaseJob Collect(RigObject& object) {
   Releasing from{nullptr, nullptr, false, false, false};
+  from.keyed = LeaveWatch(object);
   {
-    std::unique_lock<std::mutex> lock(WatchLock());
-    auto it = Watched().find(&object);
-    if (it != Watched().end()) {
-      WatchReleased().wait(lock, [&] { return it->second.users == 0; });
-      from.keyed = it->second.keyed && !it->second.sealed;
-      Watched().erase(it);
-    }
+    std::lock_guard<std::mutex> lock(MorseLock());
     from.morseQueued = MorseQueued().erase(&object) > 0;
   }
   return [from](RIG* rig, bool open, std::unique_lock<std::mutex> port) mutable {
@@ -252,68 +143,33 @@ RigObject::ReleaseJob Collect(RigObject& object) {
 
 void WatchTransmitter(NodeMovane* owner, ptt_t ptt) {
   if (ptt == RIG_PTT_OFF) return;
-  int waitMs = owner->WithHandle([](RIG* rig) {
-    if (!rig) return 0;
-    const hamlib_port_t& port = *RigPort(rig);
-    return kAnswersPerTry * port.timeout * (port.retry + 1) + kWaitMarginMs;
-  });
-  std::lock_guard<std::mutex> lock(WatchLock());
-  auto [it, added] = Watched().try_emplace(owner, Watch{owner->Env(), waitMs});
-  if (!added) it->second.waitMs = waitMs;
+  int waitMs = owner->WithHandle([](RIG* rig) { return rig ? CallBoundMs(*RigPort(rig)) : 0; });
+  WatchObject(*owner, owner->Env(), waitMs, kUnkey);
 }
 
 int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt) {
-  bool sealed = false;
-  WithWatch(owner, [&](Watch& w) { sealed = w.sealed; });
-  if (sealed && ptt != RIG_PTT_OFF) return -RIG_EINTERNAL;
+  if (ptt != RIG_PTT_OFF && !MayEngage(*owner)) return -RIG_EINTERNAL;
   int status = rig_set_ptt(rig, RIG_VFO_CURR, ptt);
-  WithWatch(owner, [&](Watch& w) {
-    if (ptt != RIG_PTT_OFF) {
-      w.keyed = w.keyed || MayHaveKeyed(status);
-    } else if (status == RIG_OK) {
-      w.keyed = false;
-    }
-  });
+  if (ptt != RIG_PTT_OFF) {
+    if (MayHaveReached(status)) SetEngaged(*owner, true);
+  } else if (status == RIG_OK) {
+    SetEngaged(*owner, false);
+  }
   return status;
 }
 
 int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message) {
-  Releasing from{owner, rig, owner->IsOpen(), false, false};
+  Releasing from{owner, rig, owner->IsOpen(), IsEngaged(*owner), false};
   {
-    std::lock_guard<std::mutex> lock(WatchLock());
-    auto it = Watched().find(owner);
-    from.keyed = it != Watched().end() && it->second.keyed;
+    std::lock_guard<std::mutex> lock(MorseLock());
     from.morseQueued = MorseQueued().count(owner) > 0;
   }
   return Release(from, steps, &message);
 }
 
 void NoteMorseQueued(NodeMovane* owner) {
-  std::lock_guard<std::mutex> lock(WatchLock());
+  std::lock_guard<std::mutex> lock(MorseLock());
   MorseQueued().insert(owner);
 }
 
-void InitRelease(Napi::Env env, Napi::Object exports) {
-  RigObject::SetReleaser(&Collect);
-  // Registered after Node-API's own hook, so it runs first: the objects are
-  // still there.
-  env.AddCleanupHook([env] { ReleaseAll(env, false); });
-  // releaseTransmitters(everyThread): the main thread's exit passes true.
-  // It runs from an exit hook, possibly in a worker being terminated, when
-  // every value operation fails: it reads its flag with the C API, ignores
-  // the statuses and makes no value, so nothing can throw there.
-  napi_property_descriptor release = {};
-  release.utf8name = "releaseTransmitters";
-  release.method = [](napi_env raw, napi_callback_info info) -> napi_value {
-    size_t argc = 1;
-    napi_value flag = nullptr;
-    bool everyThread = false;
-    if (napi_get_cb_info(raw, info, &argc, &flag, nullptr, nullptr) == napi_ok && argc > 0 && flag) {
-      if (napi_get_value_bool(raw, flag, &everyThread) != napi_ok) everyThread = false;
-    }
-    ReleaseAll(raw, everyThread);
-    return nullptr;
-  };
-  release.attributes = napi_default;
-  napi_define_properties(env, exports, 1, &release);
-}
+void InitRelease() { RigObject::SetReleaser(&Collect); }

@@ -1,0 +1,59 @@
+#include "object_address.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "boundary_checks.h"
+#include "throw_helpers.h"
+
+namespace {
+
+uint32_t ModelNumber(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= 9223372036854775808.0) return 0;
+  return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value)) & 0xffffffffu);
+}
+
+void CopyPath(char (&dest)[HAMLIB_FILPATHLEN], const char* src) {
+  size_t n = 0;
+  while (n < HAMLIB_FILPATHLEN - 1 && src[n] != '\0') {
+    dest[n] = src[n];
+    n++;
+  }
+  dest[n] = '\0';
+}
+
+}  // namespace
+
+bool IsNetworkAddress(const char* path) {
+  if (!path) return false;
+  const char* colon = std::strchr(path, ':');
+  return colon && colon[1] != '\0';
+}
+
+bool ObjectAddress::Read(const Napi::CallbackInfo& info, const char* invalidModel) {
+  Napi::Env env = info.Env();
+  if (info.Length() == 0) {
+    ThrowTypeError(env, "Wrong number of arguments");
+    return false;
+  }
+  if (!info[0].IsNumber()) {
+    ThrowTypeError(env, invalidModel);
+    return false;
+  }
+  CopyPath(path, "/dev/ttyUSB0");
+  if (info.Length() >= 2 && info[1].IsString()) {
+    // Byte-wise: a long path is cut after 511 bytes, an embedded NUL ends it.
+    std::string text = info[1].As<Napi::String>().Utf8Value();
+    CopyPath(path, text.c_str());
+  }
+  model = ModelNumber(info[0].As<Napi::Number>().DoubleValue());
+  network = IsNetworkAddress(path);
+  // Hamlib parses the path into fixed buffers at open.
+  std::string pathFault = PortPathFault(path, network);
+  if (!pathFault.empty()) {
+    ThrowTypeError(env, pathFault);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,30 @@
+// The address every object over a Hamlib handle is made with, read from its
+// constructor's (model, port) the one way: the model number, the port path
+// as Hamlib's fixed buffer holds it, and whether that path names a daemon
+// (which the object then reaches through Hamlib's network model).
+#ifndef MOVANE_OBJECT_ADDRESS_H
+#define MOVANE_OBJECT_ADDRESS_H
+
+#include <napi.h>
+#include <hamlib/rig.h>
+
+#include <cstdint>
+
+struct ObjectAddress {
+  // Truncated toward zero to 64 bits, the low 32 bits kept; NaN, the
+  // infinities and magnitudes from 2^63 on give 0.
+  uint32_t model = 0;
+  char path[HAMLIB_FILPATHLEN] = {0};
+  bool network = false;
+
+  // Reads info[0] (the model) and info[1] (the port, when a string; else
+  // /dev/ttyUSB0). False, with a TypeError thrown, when there is no
+  // argument ("Wrong number of arguments"), the model is not a number
+  // (invalidModel) or the path is one Hamlib cannot parse safely.
+  bool Read(const Napi::CallbackInfo& info, const char* invalidModel);
+};
+
+// Whether the path names a daemon: a colon with something after it.
+bool IsNetworkAddress(const char* path);
+
+#endif
