@@ -64,7 +64,7 @@ bool WaitForCall(std::unique_lock<std::mutex>& call, int waitMs) {
 }
 
 // One object at exit: with its call lock held, its handle stays as it is.
-void UndoAtExit(ObjectCore& object, int waitMs, const ExitUndo& undo) {
+void UndoOne(ObjectCore& object, int waitMs, const ExitUndo& undo) {
   std::unique_lock<std::mutex> call(object.callLock, std::defer_lock);
   bool alone = WaitForCall(call, waitMs);
   bool engaged = false;
@@ -102,7 +102,7 @@ void UndoAll(napi_env env, bool everyEnvironment) {
     }
   }
   for (const Due& d : due) {
-    UndoAtExit(*d.object, d.waitMs, *d.undo);
+    UndoOne(*d.object, d.waitMs, *d.undo);
     std::lock_guard<std::mutex> lock(WatchLock());
     Watched().at(d.object).users--;
   }

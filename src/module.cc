@@ -4,6 +4,9 @@
 #include "exit_guard.h"
 #include "release.h"
 #include "rig_connection.h"
+#include "rotator.h"
+#include "rotator_lifecycle.h"
+#include "rotator_state.h"
 #include "snapshot.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
@@ -99,6 +102,30 @@ Napi::Function NodeMovane::GetClass(Napi::Env env) {
   return cls;
 }
 
+Napi::Function NodeRotator::GetClass(Napi::Env env) {
+  // The rotator's methods, in the order they are defined.
+  return DefineClass(
+      env, "Rotator",
+      {
+          NamedMethod<&NodeRotator::Open>("open"),
+          NamedMethod<&NodeRotator::Close>("close"),
+          NamedMethod<&NodeRotator::Destroy>("destroy"),
+          NamedMethod<&NodeRotator::GetConnectionInfo>("getConnectionInfo"),
+          NamedMethod<&NodeRotator::SetPosition>("setPosition"),
+          NamedMethod<&NodeRotator::GetPosition>("getPosition"),
+          NamedMethod<&NodeRotator::Stop>("stop"),
+          NamedMethod<&NodeRotator::Park>("park"),
+          NamedMethod<&NodeRotator::Reset>("reset"),
+          NamedMethod<&NodeRotator::Move>("move"),
+          NamedMethod<&NodeRotator::GetStatus>("getStatus"),
+          NamedMethod<&NodeRotator::GetInfo>("getInfo"),
+          NamedMethod<&NodeRotator::GetCapabilities>("getCapabilities"),
+          NamedMethod<&NodeRotator::SetConfig>("setConfig"),
+          NamedMethod<&NodeRotator::GetConfig>("getConfig"),
+          StaticMethod("getSupportedRotators", &NodeRotator::GetSupportedRotators, napi_static),
+      });
+}
+
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
   if (!HamlibMatchesHeaders(env)) return exports;
   SetHamlibDebug(RIG_DEBUG_NONE);
@@ -106,9 +133,14 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   Napi::Function movane = NodeMovane::GetClass(env);
   NodeMovane::KeepClass(env, movane);
   exports.Set(Napi::String::New(env, "Movane"), movane);
-  // Not enumerable: the module's one export stays the class.
+  Napi::Function rotator = NodeRotator::GetClass(env);
+  NodeRotator::KeepClass(env, rotator);
+  exports.Set(Napi::String::New(env, "Rotator"), rotator);
+  // Not enumerable: the module's exports stay its classes.
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
+  exports.DefineProperty(Napi::PropertyDescriptor::Value("rotatorInternals", RotatorInternals(env), napi_default));
   InitRelease();
+  InitRotatorRelease();
   InstallExitGuard(env, exports);
   return exports;
 }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "exit_guard.h"
+#include "release_sequence.h"
 
 namespace {
 
@@ -19,26 +20,12 @@ std::set<const RigObject*>& MorseQueued() {
 
 std::string ReleaseFailure(int status) { return "Failed to release PTT: " + HamlibErrorText(status); }
 
-// PTT off in one try: an exit waits for the port's timeout at most, never for
-// its retries.
-int UnkeyOnce(RIG* rig) {
-  hamlib_port_t& port = *RigPort(rig);
-  short retry = port.retry;
-  port.retry = 0;
-  int status = rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF);
-  port.retry = retry;
-  return status;
+int Unkey(RIG* rig, bool once) {
+  auto unkey = [rig] { return rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF); };
+  return once ? InOneTry(*RigPort(rig), unkey) : unkey();
 }
 
-// Where a release starts: the object, its handle and what it has set going
-// on the radio.
-struct Releasing {
-  RigObject* object;  // whose state follows the release; null once it is gone
-  RIG* rig;
-  bool open;
-  bool keyed;
-  bool morseQueued;
-};
+const ReleaseKind<RIG> kRadio = {&Unkey, &ReleaseFailure, &rig_close, &rig_cleanup};
 
 // Hamlib 4.6 and later send Morse from a queue on a thread of their own, and
 // a close while text is queued leaves that queue locked: the next
@@ -52,91 +39,25 @@ void StopQueuedMorse(RIG* rig) {
 #endif
 }
 
-// The port's own failure first, then a failed release of the transmitter.
-int ReleaseOutcome(int released, int status, std::string* message) {
-  if (status != RIG_OK || released == RIG_OK) return status;
-  if (message) *message = ReleaseFailure(released);
-  return released;
+// Morse that Hamlib may hold is stopped before the port closes.
+std::function<void(RIG*)> MorseStop(bool morseQueued) {
+  if (!morseQueued) return nullptr;
+  return &StopQueuedMorse;
 }
 
-// The release sequence, the one way a radio's handle goes out of use. In its
-// one order, each step when it applies:
-//   1. PTT off, when the object is open and may have keyed;
-//   2. queued Morse stopped, when the port is to be closed;
-//   3. the port closed (kClosePort), when it is open;
-//   4. the handle cleaned up (kCleanupHandle), which closes an open port
-//      itself.
-// A path with a promise to report to (message) unkeys with Hamlib's retries
-// and makes a failure the call's. One without (an exit, a collection) has a
-// single try, so that it waits for one port timeout at most, and writes a
-// failure to standard error. The object's state follows: closed once its
-// port is; no handle for synchronous readers while Hamlib releases it, given
-// back when that fails. port: HamlibPortLock, when the caller holds it.
-int Release(const Releasing& from, unsigned steps, std::string* message,
-            std::unique_lock<std::mutex> port = std::unique_lock<std::mutex>()) {
-  int released = RIG_OK;
-  if (from.open && from.keyed) {
-    released = message ? rig_set_ptt(from.rig, RIG_VFO_CURR, RIG_PTT_OFF) : UnkeyOnce(from.rig);
-    if (released == RIG_OK) {
-      if (from.object) SetEngaged(*from.object, false);
-    } else if (!message) {
-      ReportExitFailure(ReleaseFailure(released));
-    }
-  }
-  if (steps == 0) return released;
-  RigObject* object = from.object;
-  bool cleanup = steps & kCleanupHandle;
-  if (cleanup && object) {
-    object->SetOpen(false);
-    object->SetHandle(nullptr);
-  }
-  int status = RIG_OK;
-  if (!port.owns_lock()) port = std::unique_lock<std::mutex>(HamlibPortLock());
-  if ((steps & kClosePort) && from.open) {
-    if (from.morseQueued) StopQueuedMorse(from.rig);
-    status = rig_close(from.rig);
-  }
-  if (cleanup) {
-    std::lock_guard<std::mutex> lock(HamlibGlobalLock());
-    status = rig_cleanup(from.rig);
-  }
-  port.unlock();
-  if (object && cleanup && status != RIG_OK) {
-    object->SetHandle(from.rig);
-    object->SetOpen(from.open);
-  } else if (object && !cleanup && status == RIG_OK) {
-    object->SetOpen(false);
-    std::lock_guard<std::mutex> lock(MorseLock());
-    MorseQueued().erase(object);
-  }
-  return ReleaseOutcome(released, status, message);
-}
-
-// The exit's unkey, in one try.
-void UnkeyAtExit(ObjectCore& core) {
-  RigObject& owner = static_cast<RigObject&>(core);
-  if (RIG* rig = owner.CallHandle()) Release({&owner, rig, true, true, false}, 0, nullptr);
-}
+void UnkeyAtExit(ObjectCore& object) { UndoAtExit<RigObject>(kRadio, object); }
 
 const ExitUndo kUnkey = {"PTT not released: a Hamlib call in flight did not return within the port's timeout",
                          &UnkeyAtExit};
 
-// A collected object's release (the object's machinery calls it first thing
-// when the object goes; it waits while another thread's exit path is using
-// the object): the object leaves the watch, and its handle goes through the
-// whole sequence, with no promise left to report to.
+// A collected object's release: also the Morse it may have queued.
 RigObject::ReleaseJob Collect(RigObject& object) {
-  Releasing from{nullptr, nullptr, false, false, false};
-  from.keyed = LeaveWatch(object);
+  bool morseQueued;
   {
     std::lock_guard<std::mutex> lock(MorseLock());
-    from.morseQueued = MorseQueued().erase(&object) > 0;
+    morseQueued = MorseQueued().erase(&object) > 0;
   }
-  return [from](RIG* rig, bool open, std::unique_lock<std::mutex> port) mutable {
-    from.rig = rig;
-    from.open = open;
-    Release(from, kClosePort | kCleanupHandle, nullptr, std::move(port));
-  };
+  return CollectHandle(kRadio, object, MorseStop(morseQueued));
 }
 
 }  // namespace
@@ -159,12 +80,20 @@ int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt) {
 }
 
 int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message) {
-  Releasing from{owner, rig, owner->IsOpen(), IsEngaged(*owner), false};
+  bool morseQueued;
   {
     std::lock_guard<std::mutex> lock(MorseLock());
-    from.morseQueued = MorseQueued().count(owner) > 0;
+    morseQueued = MorseQueued().count(owner) > 0;
   }
-  return Release(from, steps, &message);
+  RigObject* object = owner;
+  int status = ReleaseHandle<RigObject>(kRadio, {object, rig, owner->IsOpen(), IsEngaged(*owner)}, steps, &message,
+                                        std::unique_lock<std::mutex>(), MorseStop(morseQueued));
+  // A closed port holds no Morse any more.
+  if ((steps & kClosePort) && !(steps & kCleanupHandle) && !owner->IsOpen()) {
+    std::lock_guard<std::mutex> lock(MorseLock());
+    MorseQueued().erase(owner);
+  }
+  return status;
 }
 
 void NoteMorseQueued(NodeMovane* owner) {

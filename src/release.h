@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "release_sequence.h"
 #include "rig_connection.h"
 
 // On the JavaScript thread, before a keying call is queued: the exit paths
@@ -30,12 +31,6 @@ int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt);
 // sendMorse's success, on the object's thread: Hamlib may hold the text
 // until the port is closed.
 void NoteMorseQueued(NodeMovane* owner);
-
-// How far close and destroy take the handle.
-enum ReleaseSteps : unsigned {
-  kClosePort = 1u << 0,
-  kCleanupHandle = 1u << 1,
-};
 
 // close (kClosePort) and destroy (kCleanupHandle), on the object's thread
 // with callLock held: the release sequence up to the step named. The port's

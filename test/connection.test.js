@@ -9,7 +9,7 @@ const movane = require(path.join(__dirname, '..'));
 const { Movane } = movane;
 
 test('the module exports the classes Movane and Radio and listPorts, with instance and static methods where they belong', () => {
-  assert.deepStrictEqual(Object.keys(movane), ['Movane', 'Radio', 'listPorts']);
+  assert.deepStrictEqual(Object.keys(movane), ['Movane', 'Radio', 'Rotator', 'listPorts']);
   assert.strictEqual(typeof Movane, 'function');
   assert.deepStrictEqual(Object.keys(Movane.prototype), [], 'methods are not enumerable');
   const desc = Object.getOwnPropertyDescriptor(Movane.prototype, 'open');

@@ -21,7 +21,7 @@ test('the module looks for libhamlib.so.4 in its own directory first and is buil
     process.dlopen(m, ${JSON.stringify(binary)});
     console.log(Object.keys(m.exports).join());
   `], { encoding: 'utf8' });
-  assert.strictEqual(r.stdout.trim(), 'Movane');
+  assert.strictEqual(r.stdout.trim(), 'Movane,Rotator');
 });
 
 test('require and import give the class', () => {

@@ -1,5 +1,6 @@
 'use strict';
-// Radio's options, checked once when it is made.
+// Radio's options, checked once when it is made; those of polling and
+// reconnecting are a Rotator's too.
 const DEFAULT_POLL_MS = 250;
 const DEFAULT_RECONNECT = { first: 500, max: 10000 };
 
@@ -10,10 +11,11 @@ function positive(value, what) {
   return value;
 }
 
-// { poll, reconnect, maxTransmitMs } -> { pollSet, poll, reconnect: false | { first, max }, maxTransmitMs (0: off) }
-function readOptions(options = {}) {
-  if (options === null || typeof options !== 'object') throw new TypeError('Radio options must be an object');
-  const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0 };
+// { poll, reconnect } of any object that follows its device (a Radio, a
+// Rotator: `name`) -> { pollSet, poll, reconnect: false | { first, max } }
+function readFollowOptions(options, name) {
+  if (options === null || typeof options !== 'object') throw new TypeError(`${name} options must be an object`);
+  const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT } };
   if (read.pollSet) read.poll = positive(options.poll, 'poll');
   if (options.reconnect === false) {
     read.reconnect = false;
@@ -25,8 +27,14 @@ function readOptions(options = {}) {
     read.reconnect = { first: positive(first, 'reconnect.first'), max: positive(max, 'reconnect.max') };
     if (read.reconnect.max < read.reconnect.first) throw new TypeError('reconnect.max must not be less than reconnect.first');
   }
+  return read;
+}
+
+// { poll, reconnect, maxTransmitMs } -> { pollSet, poll, reconnect, maxTransmitMs (0: off) }
+function readOptions(options = {}) {
+  const read = { ...readFollowOptions(options, 'Radio'), maxTransmitMs: 0 };
   if (options.maxTransmitMs !== undefined) read.maxTransmitMs = positive(options.maxTransmitMs, 'maxTransmitMs');
   return read;
 }
 
-module.exports = { readOptions };
+module.exports = { readOptions, readFollowOptions, positive };
