@@ -82,6 +82,10 @@ std::string ValueFault(const confparams& setting, const std::string& value) {
   }
 }
 
+bool Destroyed(NodeRotator* owner) {
+  return owner->WithHandle([](ROT* rot) { return rot == nullptr; });
+}
+
 // The setting a name argument (a string) names; null, with the error
 // thrown, when the rotator has none of that name.
 const confparams* SettingArgument(NodeRotator* owner, Napi::Value nameArgument) {
@@ -155,6 +159,8 @@ Napi::Value NodeRotator::SetConfig(const Napi::CallbackInfo& info) {
   if (info.Length() < 2 || !info[0].IsString() || !(info[1].IsString() || info[1].IsNumber())) {
     return ThrowTypeError(env, "Expected parameter name as string and value as string or number");
   }
+  // After destroy the call rejects as every other does.
+  if (Destroyed(this)) return StartWorker<RotatorSetConfigWorker>(this, env);
   const confparams* setting = SettingArgument(this, info[0]);
   if (!setting) return env.Null();
   if (std::strcmp(setting->name, kPathToken) == 0) {
@@ -173,6 +179,7 @@ Napi::Value NodeRotator::SetConfig(const Napi::CallbackInfo& info) {
 Napi::Value NodeRotator::GetConfig(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, "Expected parameter name as string");
+  if (Destroyed(this)) return StartWorker<RotatorGetConfigWorker>(this, env);
   const confparams* setting = SettingArgument(this, info[0]);
   if (!setting) return env.Null();
   token_t token = setting->token;

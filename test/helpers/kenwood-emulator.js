@@ -1,7 +1,6 @@
 'use strict';
-// A Kenwood TS-2000 stand-in on a real serial line: socat makes a
-// pseudo-terminal whose other side is a loopback TCP connection to the small
-// responder below, which answers Hamlib's ASCII commands ("XX...;").
+// A Kenwood TS-2000 stand-in on a real serial line (helpers/serial-line.js):
+// the small responder below answers Hamlib's ASCII commands ("XX...;").
 //
 //   const emu = await start({ silent: false });
 //   new Movane(2014, emu.path) ...
@@ -12,12 +11,8 @@
 //   emu.setDelay(30)      // answer each command 30 ms late (a slow radio)
 //   await emu.unplug(); await emu.plug()   // the serial line goes away, comes back
 //   await emu.stop()
-const { spawn } = require('child_process');
-const fs = require('fs');
-const net = require('net');
-const os = require('os');
-const path = require('path');
 const { performance } = require('perf_hooks');
+const { startLine } = require('./serial-line');
 
 // Commands that read with "XX;" and set with "XXvalue;".
 const INITIAL_STATE = {
@@ -71,37 +66,16 @@ function answer(state, command) {
   return '?;';
 }
 
-function waitFor(what, check, ms = 5000) {
-  return new Promise((resolve, reject) => {
-    const deadline = Date.now() + ms;
-    const poll = () => {
-      let value;
-      try { value = check(); } catch (_) { value = undefined; }
-      if (value) return resolve(value);
-      if (Date.now() > deadline) return reject(new Error(`kenwood emulator: ${what} not ready after ${ms} ms`));
-      setTimeout(poll, 10);
-    };
-    poll();
-  });
-}
-
 async function start({ silent = false } = {}) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'movane-pty-'));
-  const link = path.join(dir, 'ttyTS2000');
   const state = { ...INITIAL_STATE };
   const received = [];
   const receivedAt = [];
   let quiet = silent;
   let delay = 0;
-  let socket = null;
 
-  const server = net.createServer((s) => {
-    if (socket) { s.destroy(); return; }
-    socket = s;
-    s.on('close', () => { if (socket === s) socket = null; });
+  const connection = () => {
     let pending = '';
-    s.setEncoding('latin1');
-    s.on('data', (chunk) => {
+    return (chunk, write) => {
       pending += chunk;
       let end;
       while ((end = pending.indexOf(';')) >= 0) {
@@ -112,81 +86,32 @@ async function start({ silent = false } = {}) {
         if (quiet) continue;
         const reply = answer(state, command);
         if (!reply) continue;
-        if (delay > 0) setTimeout(() => { if (!s.destroyed) s.write(reply, 'latin1'); }, delay);
-        else s.write(reply, 'latin1');
+        if (delay > 0) setTimeout(() => write(reply), delay);
+        else write(reply);
       }
-    });
-    s.on('error', () => {});
-  });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
-  });
-  const { port } = server.address();
-
-  // socat is the serial line: stopping it takes the device away (the link
-  // goes with it), starting it again brings a new one up under the same path.
-  let socat = null;
-  let exited = null;
-  let socatErr = '';
-  // The slave side closes whenever Hamlib closes the port; holding it open
-  // keeps socat from seeing the end of the line, so the port can be reopened.
-  let holder = null;
-  const unplug = async () => {
-    if (holder !== null) {
-      try { fs.closeSync(holder); } catch (_) { /* closed */ }
-      holder = null;
-    }
-    if (socat && socat.exitCode === null && socat.signalCode === null) {
-      socat.kill('SIGTERM');
-      const t = setTimeout(() => socat.kill('SIGKILL'), 2000);
-      await exited;
-      clearTimeout(t);
-    }
-    if (socket) socket.destroy();
-    socket = null;
+    };
   };
-  const stop = async () => {
-    await unplug();
-    await new Promise((resolve) => server.close(resolve));
-    fs.rmSync(dir, { recursive: true, force: true });
-  };
-  const plug = async () => {
-    socatErr = '';
-    socat = spawn('socat', [`PTY,link=${link},raw,echo=0`, `TCP:127.0.0.1:${port}`], {
-      stdio: ['ignore', 'ignore', 'pipe'],
-    });
-    socat.stderr.on('data', (d) => { socatErr += d; });
-    const proc = socat;
-    exited = new Promise((resolve) => proc.once('exit', resolve));
-    await waitFor('socat', () => {
-      if (proc.exitCode !== null) throw new Error(socatErr);
-      return fs.existsSync(link) && socket;
-    });
-    holder = fs.openSync(link, fs.constants.O_RDWR | fs.constants.O_NOCTTY | fs.constants.O_NONBLOCK);
-  };
-
+  let line;
   try {
-    await plug();
+    line = await startLine('ttyTS2000', connection);
   } catch (err) {
-    await stop();
-    throw new Error(`kenwood emulator: socat did not start: ${socatErr || err.message}`);
+    throw new Error(`kenwood emulator: ${err.message}`);
   }
 
   return {
-    path: link,
+    path: line.path,
     // The pty device itself (the link's target), for stty.
-    device: fs.realpathSync(link),
+    device: line.device,
     received,
     receivedAt,
     state,
     setSilent(value) { quiet = Boolean(value); },
     setDelay(ms) { delay = ms; },
     get silent() { return quiet; },
-    get socat() { return socat; },
-    unplug,
-    plug,
-    stop,
+    get socat() { return line.socat; },
+    unplug: line.unplug,
+    plug: line.plug,
+    stop: line.stop,
   };
 }
 
