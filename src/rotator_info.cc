@@ -120,6 +120,8 @@ int RotatorGetInfoWorker::Call(ROT* rot) {
   // The backend gives no text when the rotator did not answer.
   if (!answer) return -RIG_EIO;
   text = answer;
+  // The network model keeps the daemon's line ending.
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return RIG_OK;
 }
 
