@@ -9,5 +9,6 @@ module.exports = {
   serial: require('./serial'),
   ports: require('./ports'),
   models: require('./models'),
+  rotator: require('./rotator'),
   version: require('./version'),
 };

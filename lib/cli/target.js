@@ -60,8 +60,9 @@ function hint(t, message) {
   }
 }
 
+// A target may say what to check in words of its own (t.hint: a rotator's).
 function radioFailure(t, what, err) {
-  const h = hint(t, err.message);
+  const h = (t.hint || hint)(t, err.message);
   return new Error(`${what}: ${err.message}${h ? ` (${h})` : ''}`);
 }
 

@@ -8,9 +8,10 @@ const USAGE = `usage: movane <command> [options]
 commands:
 ${Object.values(commands).map((command) => command.usage).join('')}
 options:
-  --model N              Hamlib model number (default 1, the dummy rig)
+  --model N              Hamlib model number (default 1, the dummy rig; for rotator,
+                         a rotator model, default 1, the dummy rotator)
   --port P               serial device or rigctld host:port (default /dev/ttyUSB0;
-                         the dummy rig needs none)
+                         the dummies need none; for rotator, rotctld's host:port)
   --json                 print JSON (JSON lines for monitor) instead of text
   -h, --help             print this help
 `;

@@ -1,0 +1,99 @@
+'use strict';
+// The rotator a rotator command works on, made from --model (a rotator
+// model's number, or its name as the catalogue gives it) and --port, and
+// what to check when it fails.
+const fs = require('fs');
+const { Rotator } = require('../../rotator');
+const { UsageError } = require('../options');
+const { call } = require('../target');
+
+const DUMMY = 1;
+
+// The catalogue's entry for --model (default 1, the dummy rotator).
+function resolveModel(text) {
+  const models = Rotator.getSupportedRotators();
+  if (text === undefined) return models.find((m) => m.rotModel === DUMMY);
+  if (/^\d+$/.test(text)) {
+    const entry = models.find((m) => m.rotModel === Number(text));
+    if (!entry) throw new UsageError(`no rotator model ${text} (movane rotator models lists them)`);
+    return entry;
+  }
+  const wanted = text.toLowerCase();
+  const named = (m) => [m.modelName, `${m.mfgName} ${m.modelName}`].map((n) => n.toLowerCase());
+  const matches = models.filter((m) => named(m).includes(wanted));
+  if (matches.length === 1) return matches[0];
+  if (matches.length > 1) {
+    throw new UsageError(`--model "${text}" names ${matches.length} rotators; give one of ${matches.map((m) => m.rotModel).join(', ')}`);
+  }
+  throw new UsageError(`--model must be a rotator model's number or name, not "${text}" (movane rotator models lists them)`);
+}
+
+// What to check, from Hamlib's text for a failure and where it happened.
+function hint(t, message) {
+  switch (message) {
+    case 'IO error':
+      if (t.network) return `nothing answers at ${t.portPath}; check that rotctld runs there`;
+      if (!t.portPath) return '';
+      if (!fs.existsSync(t.portPath)) return 'no such device; check --port';
+      try {
+        fs.accessSync(t.portPath, fs.constants.R_OK | fs.constants.W_OK);
+      } catch (_) {
+        return 'no permission to use the device; add your user to its group (often dialout)';
+      }
+      return 'check --port and the cable';
+    case 'Communication timed out':
+      return `the rotator does not answer; check that its controller is on, the cable and --model ${t.model}`;
+    case 'Protocol error':
+      return `the answers are not those of a ${t.name}; check --model`;
+    case 'Feature not available':
+      return `a ${t.name} cannot do this`;
+    default:
+      return '';
+  }
+}
+
+// The rotator of --model and --port (made, not opened), and how messages
+// name it. options: the Rotator's own.
+function rotatorTarget(values, options = {}) {
+  const entry = resolveModel(values.model);
+  const model = entry.rotModel;
+  let rot;
+  try {
+    rot = values.port === undefined ? new Rotator(model, options) : new Rotator(model, values.port, options);
+  } catch (err) {
+    throw new UsageError(err.message);
+  }
+  const info = rot.getConnectionInfo();
+  const network = info.connectionType === 'network';
+  // The dummy rotator has no line: the default path it carries is not used.
+  const portPath = model === DUMMY && values.port === undefined ? '' : info.portPath;
+  const name = `${entry.mfgName} ${entry.modelName}`;
+  const where = network ? `rotctld at ${portPath}` : portPath ? `${name} on ${portPath}` : name;
+  return {
+    rot,
+    model,
+    name,
+    portPath,
+    network,
+    where,
+    hint,
+    title: network ? where : `${name} (rotator model ${model})${portPath ? ` on ${portPath}` : ''}`,
+  };
+}
+
+const open = (t) => call(t, `cannot open ${t.where}`, () => t.rot.open());
+
+// Opens the rotator, runs work(t), closes it; the handle is released in any case.
+async function withRotator(values, work, options) {
+  const t = rotatorTarget(values, options);
+  try {
+    await open(t);
+    const result = await work(t);
+    await call(t, `${t.where}: cannot close`, () => t.rot.close());
+    return result;
+  } finally {
+    await t.rot.destroy().catch(() => {});
+  }
+}
+
+module.exports = { rotatorTarget, resolveModel, open, withRotator };
