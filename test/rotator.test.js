@@ -55,7 +55,7 @@ test('the constructor takes the model and port as Movane does, a host:port throu
     { args: [], error: [TypeError, 'Wrong number of arguments'] },
     { args: ['1'], error: [TypeError, 'Invalid Rotator number'] },
     { args: [99999], error: [TypeError, 'Unable to initialize rotator (model: 99999). Please check if the model number is valid.'] },
-    { args: [3], error: [TypeError, 'Unable to initialize rotator (model: 3). Please check if the model number is valid.'] },
+    { args: [99], error: [TypeError, 'Unable to initialize rotator (model: 99). Please check if the model number is valid.'] },
     { args: [601, 'localhost:99999'], error: [TypeError] },
     { args: [1], info: { connectionType: 'serial', portPath: '/dev/ttyUSB0', isOpen: false, originalModel: 1, currentModel: 1 } },
     { args: [601, '127.0.0.1:4533'], info: { connectionType: 'network', portPath: '127.0.0.1:4533', isOpen: false, originalModel: 601, currentModel: 2 } },
@@ -169,12 +169,17 @@ test('stop holds the position, getStatus says MOVING while turning, move and par
   assert.strictEqual(await rot.move('UP'), 0);
   await sleep(300);
   assert.ok((await rot.getPosition()).elevation > held.elevation);
-  // Park is 0, 0 on the dummy: both axes head there.
+  // Park is 0, 0 on the dummy: from away from it, both axes head there.
+  await rot.setPosition(30, 30);
+  await until('away from 0, 0', async () => {
+    const p = await rot.getPosition();
+    return p.azimuth > 3 && p.elevation > 3;
+  }, 10000);
   assert.strictEqual(await rot.park(), 0);
   const before = await rot.getPosition();
   await sleep(300);
   const after = await rot.getPosition();
-  assert.ok(Math.abs(after.azimuth) < Math.abs(before.azimuth) && after.elevation < before.elevation, JSON.stringify([before, after]));
+  assert.ok(after.azimuth < before.azimuth && after.elevation < before.elevation, JSON.stringify([before, after]));
   await rot.stop();
   assert.strictEqual(await rot.reset(), 0);
   assert.strictEqual(await rot.reset('ALL'), 0);
