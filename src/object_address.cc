@@ -31,6 +31,17 @@ bool IsNetworkAddress(const char* path) {
   return colon && colon[1] != '\0';
 }
 
+Napi::Object ConnectionInfo(Napi::Env env, bool network, const char* path, bool open, uint32_t originalModel,
+                            uint32_t currentModel) {
+  Napi::Object result = Napi::Object::New(env);
+  result.Set("connectionType", network ? "network" : "serial");
+  result.Set("portPath", path);
+  result.Set("isOpen", open);
+  result.Set("originalModel", static_cast<double>(originalModel));
+  result.Set("currentModel", static_cast<double>(currentModel));
+  return result;
+}
+
 bool ObjectAddress::Read(const Napi::CallbackInfo& info, const char* invalidModel) {
   Napi::Env env = info.Env();
   if (info.Length() == 0) {

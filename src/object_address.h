@@ -24,6 +24,11 @@ struct ObjectAddress {
   bool Read(const Napi::CallbackInfo& info, const char* invalidModel);
 };
 
+// What getConnectionInfo() reports of any object: how it is reached, its
+// path, whether it is open, the model given and the one in use.
+Napi::Object ConnectionInfo(Napi::Env env, bool network, const char* path, bool open, uint32_t originalModel,
+                            uint32_t currentModel);
+
 // Whether the path names a daemon: a colon with something after it.
 bool IsNetworkAddress(const char* path);
 

@@ -60,12 +60,6 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
 }
 
 Napi::Value NodeMovane::GetConnectionInfo(const Napi::CallbackInfo& info) {
-  Napi::Env env = info.Env();
-  Napi::Object result = Napi::Object::New(env);
-  result.Set("connectionType", isNetworkRig ? "network" : "serial");
-  result.Set("portPath", portPath);
-  result.Set("isOpen", IsOpen());
-  result.Set("originalModel", static_cast<double>(originalModel));
-  result.Set("currentModel", static_cast<double>(isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel));
-  return result;
+  return ConnectionInfo(info.Env(), isNetworkRig, portPath, IsOpen(), originalModel,
+                        isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel);
 }

@@ -36,12 +36,7 @@ NodeRotator::NodeRotator(const Napi::CallbackInfo& info) : HamlibObject(info) {
 }
 
 Napi::Value NodeRotator::GetConnectionInfo(const Napi::CallbackInfo& info) {
-  Napi::Env env = info.Env();
-  Napi::Object result = Napi::Object::New(env);
-  result.Set("connectionType", isNetwork ? "network" : "serial");
-  result.Set("portPath", portPath);
-  result.Set("isOpen", IsOpen());
-  result.Set("originalModel", static_cast<double>(originalModel));
-  result.Set("currentModel", static_cast<double>(isNetwork ? ROT_MODEL_NETROTCTL : originalModel));
-  return result;
+  rot_model_t current = isNetwork ? ROT_MODEL_NETROTCTL : originalModel;
+  return ConnectionInfo(info.Env(), isNetwork, portPath, IsOpen(), static_cast<uint32_t>(originalModel),
+                        static_cast<uint32_t>(current));
 }

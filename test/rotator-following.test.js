@@ -11,22 +11,14 @@ const { Rotator } = require(path.join(__dirname, '..'));
 const { startRotctld } = require('./helpers/rigctld');
 const gs232 = require('./helpers/gs232-emulator');
 const { next, until } = require('./helpers/until');
+const { openDummy } = require('./helpers/rotator');
 
 const RECONNECT = { first: 20, max: 80 };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function dummy(t, options) {
-  const rot = new Rotator(1, options);
-  t.after(async () => {
-    if (rot.getConnectionInfo().isOpen) await rot.close();
-    await rot.destroy();
-  });
-  await rot.open();
-  return rot;
-}
 
 test('a Rotator is the native rotator with the same checks, an event emitter, and a getState', async (t) => {
-  const rot = await dummy(t, { poll: 1000 });
+  const rot = await openDummy(t, { poll: 1000 });
   for (const name of ['on', 'once', 'emit', 'getState', 'setPosition', 'getPosition']) assert.strictEqual(typeof rot[name], 'function', name);
   assert.throws(() => rot.setPosition(1000), RangeError);
   assert.throws(() => rot.move('NOWHERE'), /Invalid direction/);
@@ -40,7 +32,7 @@ test('a Rotator is the native rotator with the same checks, an event emitter, an
 });
 
 test('while listened to: a change for each step of a turn, and arrived once at the target', async (t) => {
-  const rot = await dummy(t, { poll: 50 });
+  const rot = await openDummy(t, { poll: 50 });
   const changes = [];
   rot.on('change', (changed) => changes.push(changed));
   const arrived = next(rot, 'arrived', 15000);
@@ -59,7 +51,7 @@ test('while listened to: a change for each step of a turn, and arrived once at t
 });
 
 test('an arrived listener alone polls until the target is reached; stop abandons the target', async (t) => {
-  const rot = await dummy(t, { resolution: 0.5 });
+  const rot = await openDummy(t, { resolution: 0.5 });
   const arrived = next(rot, 'arrived', 15000);
   await rot.setPosition(1.2, 0);
   const [position] = await arrived;

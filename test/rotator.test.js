@@ -13,6 +13,7 @@ const { Rotator } = require(root);
 const { rotatorInternals } = require(path.join(root, 'lib', 'native'));
 const { runWithFaults } = require('./helpers/fault');
 const { until } = require('./helpers/until');
+const { openDummy } = require('./helpers/rotator');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -26,15 +27,6 @@ async function outcome(fn) {
   }
 }
 
-async function openDummy(t, options) {
-  const rot = new Rotator(1, options);
-  t.after(async () => {
-    if (rot.getConnectionInfo().isOpen) await rot.close();
-    await rot.destroy();
-  });
-  await rot.open();
-  return rot;
-}
 
 test('the catalogue lists every rotator model Hamlib has, by model number', () => {
   const list = Rotator.getSupportedRotators();

@@ -38,7 +38,7 @@ function target(values, construct = newMovane) {
 function hint(t, message) {
   switch (message) {
     case 'IO error':
-      if (t.network) return `nothing answers at ${t.portPath}; check that rigctld runs there`;
+      if (t.network) return `nothing answers at ${t.portPath}; check that ${t.daemon || 'rigctld'} runs there`;
       if (!t.portPath) return '';
       if (!fs.existsSync(t.portPath)) return 'no such device; check --port';
       try {
@@ -103,4 +103,4 @@ async function withRadio(values, work) {
   }
 }
 
-module.exports = { target, radioTarget, radioFailure, call, open, withRadio };
+module.exports = { target, radioTarget, radioFailure, hint, call, open, withRadio };

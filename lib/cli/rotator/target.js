@@ -2,10 +2,9 @@
 // The rotator a rotator command works on, made from --model (a rotator
 // model's number, or its name as the catalogue gives it) and --port, and
 // what to check when it fails.
-const fs = require('fs');
 const { Rotator } = require('../../rotator');
 const { UsageError } = require('../options');
-const { call } = require('../target');
+const { call, hint: lineHint } = require('../target');
 
 const DUMMY = 1;
 
@@ -28,19 +27,10 @@ function resolveModel(text) {
   throw new UsageError(`--model must be a rotator model's number or name, not "${text}" (movane rotator models lists them)`);
 }
 
-// What to check, from Hamlib's text for a failure and where it happened.
+// What to check, from Hamlib's text for a failure, in a rotator's words;
+// a line or daemon that is not there as for a radio.
 function hint(t, message) {
   switch (message) {
-    case 'IO error':
-      if (t.network) return `nothing answers at ${t.portPath}; check that rotctld runs there`;
-      if (!t.portPath) return '';
-      if (!fs.existsSync(t.portPath)) return 'no such device; check --port';
-      try {
-        fs.accessSync(t.portPath, fs.constants.R_OK | fs.constants.W_OK);
-      } catch (_) {
-        return 'no permission to use the device; add your user to its group (often dialout)';
-      }
-      return 'check --port and the cable';
     case 'Communication timed out':
       return `the rotator does not answer; check that its controller is on, the cable and --model ${t.model}`;
     case 'Protocol error':
@@ -48,7 +38,7 @@ function hint(t, message) {
     case 'Feature not available':
       return `a ${t.name} cannot do this`;
     default:
-      return '';
+      return lineHint(t, message);
   }
 }
 
@@ -76,6 +66,7 @@ function rotatorTarget(values, options = {}) {
     portPath,
     network,
     where,
+    daemon: 'rotctld',
     hint,
     title: network ? where : `${name} (rotator model ${model})${portPath ? ` on ${portPath}` : ''}`,
   };
