@@ -8,6 +8,7 @@ const path = require('path');
 const { spawn, execFile } = require('child_process');
 const { startRotctld, freePort } = require('./helpers/rigctld');
 const { until } = require('./helpers/until');
+const gs232 = require('./helpers/gs232-emulator');
 
 const bin = path.join(__dirname, '..', 'bin', 'movane.js');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -149,4 +150,14 @@ test('usage errors exit 2 before anything is opened', async () => {
   const refused = await cli('status', '--port', nowhere);
   assert.strictEqual(refused.status, 1);
   assert.match(refused.stderr, new RegExp(`^movane: cannot open rotctld at ${nowhere}: IO error \\(nothing answers at ${nowhere}; check that rotctld runs there\\)$`, 'm'));
+});
+
+test('on a GS-232 line: a set the rotator cannot finish (its end stop short of the target) ends, exit 1', async (t) => {
+  const emu = await gs232.start({ azimuth: 355, azimuthMax: 360 });
+  t.after(() => emu.stop());
+  const r = await cli('set', '--model', 'GS-232A', '--port', emu.path, '--az', '365', '--el', '0');
+  assert.strictEqual(r.status, 1, r.stderr);
+  assert.match(r.stderr, /^movane: the rotator stopped short of 365°, 0° and stays there$/m);
+  assert.match(r.stdout, /^azimuth {4}360°$/m);
+  assert.ok(emu.received.includes('W365 000'), emu.received.join(' '));
 });

@@ -47,8 +47,10 @@ function head(a, rate, goal) {
 
 const digits = (n) => String(Math.round(n)).padStart(3, '0');
 
-async function start({ azimuth = 0, elevation = 0 } = {}) {
-  const az = axis(AZIMUTH);
+// azimuthMax: the rotator's own end stop, when it is short of the controller's
+// 450 (a 360-degree rotator).
+async function start({ azimuth = 0, elevation = 0, azimuthMax = AZIMUTH.max } = {}) {
+  const az = axis({ ...AZIMUTH, max: azimuthMax });
   const el = axis(ELEVATION);
   az.at = azimuth;
   el.at = elevation;
@@ -70,7 +72,7 @@ async function start({ azimuth = 0, elevation = 0 } = {}) {
         head(el, rate(), e);
         return '';
       }
-      case 'R': head(az, rate(), AZIMUTH.max); return '';
+      case 'R': head(az, rate(), az.limits.max); return '';
       case 'L': head(az, rate(), AZIMUTH.min); return '';
       case 'U': head(el, rate(), ELEVATION.max); return '';
       case 'D': head(el, rate(), ELEVATION.min); return '';

@@ -33,12 +33,14 @@ async function run(values) {
   const given = values.el === undefined ? undefined : degreesOption(values.el, '--el');
   const t = rotatorTarget(values, { reconnect: false });
   let report;
+  let elevation = given;
   try {
     checkLimits(t, azimuth, given);
     await open(t);
     // Without --el, the elevation it has (an azimuth rotator's is 0).
-    const elevation = given !== undefined ? given
-      : (await call(t, `${t.where}: cannot read the position`, () => t.rot.getPosition())).elevation;
+    if (elevation === undefined) {
+      elevation = (await call(t, `${t.where}: cannot read the position`, () => t.rot.getPosition())).elevation;
+    }
     report = await turn(t, `turn to ${azimuth}, ${elevation}`, (rot) => rot.setPosition(azimuth, elevation), { target: true });
     await call(t, `${t.where}: cannot close`, () => t.rot.close());
   } finally {
@@ -46,13 +48,15 @@ async function run(values) {
   }
   print(values, report, (r) => reportText(t.title, r));
   if (report.interrupted) throw new Error('interrupted: the rotator was stopped before it got there');
+  if (report.stalled) throw new Error(`the rotator stopped short of ${azimuth}°, ${elevation}° and stays there`);
 }
 
 module.exports = {
   usage: `  rotator set --az A [--el E]
                          turn the rotator to azimuth A (and elevation E; without
                          it, the elevation it has), wait until it is there and
-                         print where it is; interrupted, it stops the rotator
+                         print where it is; interrupted, it stops the rotator;
+                         one that stops short stays there (exit 1)
 `,
   options: ['model', 'port', 'json', 'az', 'el'],
   run,

@@ -6,13 +6,17 @@
 const { call } = require('../target');
 const { readReport } = require('./report');
 
-// A rotator whose position has not changed for this long has stopped.
+// A rotator whose position has not changed for this long has stopped; one
+// still short of its target this long has stalled (at an end stop, or a
+// position it cannot reach).
 const STILL_MS = 1500;
+const STALL_MS = 5000;
 
 // Resolves 'there' once the rotator is where the command sent it: at the
-// position set ('arrived'), or, for a command with no target of its own
-// (park), once it reports itself stopped or its position stands still. The
-// states read before arm() (the command's return) say nothing of it.
+// position set ('arrived'; 'stalled' when it stops short of it), or, for a
+// command with no target of its own (park), once it reports itself stopped
+// or its position stands still. The states read before arm() (the
+// command's return) say nothing of it.
 function untilThere(rot, target) {
   let arm;
   let cancel;
@@ -32,18 +36,18 @@ function untilThere(rot, target) {
     const onSignal = () => end(resolve, 'interrupted');
     const standStill = () => {
       clearTimeout(still);
-      still = setTimeout(() => end(resolve, 'there'), STILL_MS);
+      still = target ? setTimeout(() => end(resolve, 'stalled'), STALL_MS) : setTimeout(() => end(resolve, 'there'), STILL_MS);
     };
     const onChange = (changed, state) => {
-      if (target || !armed) return;
-      if (!state.status) standStill();
+      if (!armed) return;
+      if (target || !state.status) standStill();
       else if (state.status.includes('MOVING')) clearTimeout(still);
       else end(resolve, 'there');
     };
     arm = () => {
       armed = true;
       // Also a rotator that does not move at all.
-      if (!target) standStill();
+      standStill();
     };
     cancel = () => end(resolve, 'cancelled');
     rot.on('arrived', onArrived).on('change', onChange).on('offline', onOffline);
@@ -53,7 +57,8 @@ function untilThere(rot, target) {
 }
 
 // Sends command(rot) (what: what it does, for its failure), waits, and
-// returns where the rotator is with how it ended ({ ..., interrupted }).
+// returns where the rotator is with how it ended ({ ..., interrupted } or
+// { ..., stalled }).
 async function turn(t, what, command, { target = false } = {}) {
   const { there, arm, cancel } = untilThere(t.rot, target);
   try {
@@ -64,10 +69,9 @@ async function turn(t, what, command, { target = false } = {}) {
   }
   arm();
   const ended = await there.catch((err) => { throw new Error(`${t.where}: ${err.message}`); });
-  const interrupted = ended === 'interrupted';
-  if (interrupted) await call(t, `${t.where}: cannot stop`, () => t.rot.stop());
+  if (ended === 'interrupted') await call(t, `${t.where}: cannot stop`, () => t.rot.stop());
   const report = await call(t, `${t.where}: cannot read the position`, () => readReport(t));
-  return interrupted ? { ...report, interrupted } : report;
+  return ended === 'there' ? report : { ...report, [ended]: true };
 }
 
 module.exports = { turn };
