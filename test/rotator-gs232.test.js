@@ -93,3 +93,25 @@ test('a controller that stops answering: the read times out with Hamlib\'s text,
   emu.setSilent(false);
   await until('the controller answers again', () => rot.getPosition().then(() => true, () => false));
 });
+
+test('the serial settings of a serial model, by Hamlib\'s names, before open; the dummy has none', async (t) => {
+  const emu = await gs232.start();
+  const rot = new Rotator(GS232A, emu.path);
+  t.after(async () => {
+    if (rot.getConnectionInfo().isOpen) await rot.close();
+    await rot.destroy();
+    await emu.stop();
+  });
+  assert.strictEqual(await rot.getConfig('serial_speed'), '9600');
+  await rot.setConfig('serial_speed', 4800);
+  await rot.setConfig('serial_parity', 'Even');
+  assert.deepStrictEqual([await rot.getConfig('serial_speed'), await rot.getConfig('serial_parity')], ['4800', 'Even']);
+  assert.throws(() => rot.setConfig('serial_parity', 'even'), { message: /^Invalid value for serial_parity: expected one of None, Odd, Even/ });
+  assert.throws(() => rot.setConfig('data_bits', 'eight'), { message: 'Invalid value for data_bits: expected a number' });
+  await rot.setConfig('serial_parity', 'None');
+  await rot.open();
+  assert.deepStrictEqual(await rot.getPosition(), { azimuth: 0, elevation: 0 });
+  const dummy = new Rotator(1);
+  t.after(() => dummy.destroy());
+  assert.throws(() => dummy.setConfig('serial_speed', 9600), { message: 'Unknown configuration parameter: serial_speed' });
+});
