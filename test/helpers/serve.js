@@ -77,4 +77,24 @@ function rigctl(args, script, { timeoutMs = 60000 } = {}) {
   });
 }
 
-module.exports = { startServe, rigctl };
+// What rigctl printed for each of the commands it ran, in order: the
+// values after the command's echo and on the lines below it, up to a blank
+// line or the next command's echo.
+function answersTo(commands, output) {
+  const lines = output.split('\n');
+  let at = 0;
+  return commands.map((command, i) => {
+    const next = commands[i + 1];
+    while (at < lines.length && !(lines[at] === command || lines[at].startsWith(`${command} `))) at++;
+    if (at >= lines.length) throw new Error(`no echo of "${command}" in:\n${output}`);
+    const values = [];
+    const first = lines[at].slice(command.length).trim();
+    if (first !== '') values.push(first);
+    for (at++; at < lines.length && lines[at] !== '' && !(next && (lines[at] === next || lines[at].startsWith(`${next} `))); at++) {
+      values.push(lines[at]);
+    }
+    return values;
+  });
+}
+
+module.exports = { startServe, rigctl, answersTo };

@@ -12,6 +12,7 @@ const { served } = require('../../native');
 const { Refused, RIG_EINVAL, RIG_ENAVAIL } = require('../status');
 const { scanFloat, scanInt, formatFixed, formatLevel, formatInteger } = require('./text');
 const { Movane } = require('../../native');
+const { reads, keyOf } = require('../reads');
 
 const RIG_EDEPRECATED = -18;
 
@@ -19,7 +20,6 @@ const RIG_EDEPRECATED = -18;
 // itself takes A for Main and B for Sub on a radio that has those (and its
 // clients send Main and Sub for A and B to such a radio).
 const VFO_OF_NAME = { VFOA: 'VFO-A', VFOB: 'VFO-B', Main: 'VFO-A', Sub: 'VFO-B' };
-const NAME_OF_VFO = { 'VFO-A': 'VFOA', 'VFO-B': 'VFOB', 'VFO-MEM': 'MEM' };
 // Every name Hamlib gives a VFO (rig_parse_vfo).
 const VFO_NAMES = new Set(['VFOA', 'VFOB', 'VFOC', 'currVFO', 'MEM', 'VFO', 'TX', 'RX', 'Main', 'MainA', 'MainB', 'MainC',
   'Sub', 'SubA', 'SubB', 'SubC', 'None', 'otherVFO', 'AllVFOs']);
@@ -66,8 +66,8 @@ function antennaNames(mask) {
   return text;
 }
 
-// A read of the radio's current VFO, from its state when fresh.
-const current = (ctx, key, call, fromState) => ctx.read(`${key}@${ctx.vfoKey}`, call, ctx.vfo === undefined ? fromState : undefined);
+// A read of the VFO addressed (the current one, or the VFO form's).
+const current = (ctx, key, call) => ctx.read(keyOf(key, ctx.vfo), call);
 
 // Each row: [letter (a number for the commands without one), name, {
 //   in: argument labels, out: answer labels, vfo: false for the commands
@@ -79,16 +79,14 @@ const ROWS = [
     const hz = float(freq);
     return ctx.write(() => ctx.radio.setFrequency(hz, ctx.vfo));
   }],
-  ['f', 'get_freq', { out: ['Frequency'] }, async (ctx) => [formatInteger(await current(ctx, 'frequency',
-    () => ctx.radio.getFrequency(ctx.vfo), (s) => s.frequency))]],
+  ['f', 'get_freq', { out: ['Frequency'] }, async (ctx) => [formatInteger(await reads.frequency(ctx.hub, ctx.client, ctx.vfo))]],
   ['M', 'set_mode', { in: ['Mode', 'Passband'], query: 'modes' }, (ctx, [mode, width]) => {
     if (ctx.hub.lockMode) return undefined;
     const hz = int(width);
     return ctx.write(() => served.setMode(ctx.radio, ctx.vfoName, mode, hz));
   }],
   ['m', 'get_mode', { out: ['Mode', 'Passband'] }, async (ctx) => {
-    const { mode, width } = await ctx.read(`mode@${ctx.vfoKey}`, () => served.getMode(ctx.radio, ctx.vfoName),
-      ctx.vfo === undefined ? (s) => (s.mode === undefined ? undefined : { mode: s.mode, width: s.passband }) : undefined);
+    const { mode, width } = await reads.mode(ctx.hub, ctx.client, ctx.vfo, ctx.vfoName);
     return [mode, String(width)];
   }],
   ['I', 'set_split_freq', { in: ['TX Frequency'] }, (ctx, [freq]) => {
@@ -126,9 +124,7 @@ const ROWS = [
     return ctx.write(() => ctx.radio.setSplit(on, ctx.vfo || 'VFO-CURR', tx));
   }],
   ['s', 'get_split_vfo', { out: ['Split', 'TX VFO'] }, async (ctx) => {
-    // The radio's state has the transmit VFO while split is on.
-    const { split, txVfo } = await current(ctx, 'split', () => served.getSplit(ctx.radio, ctx.vfoName),
-      (s) => (s.split === true && s.txVfo ? { split: 1, txVfo: NAME_OF_VFO[s.txVfo] } : undefined));
+    const { split, txVfo } = await reads.split(ctx.hub, ctx.client, ctx.vfo, ctx.vfoName);
     return [String(split), txVfo];
   }],
   ['N', 'set_ts', { in: ['Tuning Step'] }, (ctx, [ts]) => {
@@ -145,8 +141,7 @@ const ROWS = [
   }],
   ['l', 'get_level', { in: ['Level'], out: ['Level Value'], bare: true, query: 'getLevels' }, async (ctx, [name]) => {
     const level = LEVELS[name] || refuse();
-    const value = await current(ctx, `level ${name}`, () => ctx.radio.getLevel(level[0]),
-      name === 'STRENGTH' ? (s) => s.strength : undefined);
+    const value = await reads.level(ctx.hub, ctx.client, level[0], ctx.vfo);
     return [level[1] ? formatLevel(value) : String(Math.trunc(value))];
   }],
   ['U', 'set_func', { in: ['Func', 'Func Status'], query: 'setFunctions' }, (ctx, [name, status]) => {
@@ -196,18 +191,14 @@ const ROWS = [
     ctx.hub.vfoName = undefined;
     return ctx.write(() => ctx.radio.setVfo(vfo));
   }],
-  ['v', 'get_vfo', { out: ['VFO'], vfo: false }, async (ctx) => {
-    // Kept: in the VFO form a client names the current VFO as it was told.
-    ctx.hub.vfoName = await ctx.read('vfo', () => served.getVfo(ctx.radio), (s) => NAME_OF_VFO[s.vfo]);
-    return [ctx.hub.vfoName];
-  }],
+  ['v', 'get_vfo', { out: ['VFO'], vfo: false }, async (ctx) => [await reads.vfo(ctx.hub, ctx.client)]],
   ['T', 'set_ptt', { in: ['PTT'] }, (ctx, [value]) => {
     const ptt = int(value);
     // 2 and 3 (microphone, data) key the radio as 1 does.
     if (ptt < 0 || ptt > 3) refuse();
     return ctx.ptt(ptt !== 0);
   }],
-  ['t', 'get_ptt', { out: ['PTT'] }, async (ctx) => [(await ctx.read('ptt', () => ctx.radio.getPtt(), (s) => s.ptt)) ? '1' : '0']],
+  ['t', 'get_ptt', { out: ['PTT'] }, async (ctx) => [(await reads.ptt(ctx.hub, ctx.client)) ? '1' : '0']],
   ['E', 'set_mem', { in: ['Memory#'] }, (ctx, [channel]) => {
     const ch = int(channel);
     return ctx.write(() => ctx.radio.selectMemoryChannel(ch));
@@ -287,10 +278,9 @@ const ROWS = [
   }],
   [0xf3, 'get_vfo_info', { in: ['VFO'], out: ['Freq', 'Mode', 'Width', 'Split', 'SatMode'], vfo: false, query: 'vfos' }, async (ctx, [name]) => {
     const vfo = ctx.moduleVfo(name);
-    const key = vfo || 'current';
-    const freq = await ctx.read(`frequency@${key}`, () => ctx.radio.getFrequency(vfo));
-    const { mode, width } = await ctx.read(`mode@${key}`, () => served.getMode(ctx.radio, name));
-    const { split } = await ctx.read('split@current', () => served.getSplit(ctx.radio, 'currVFO'));
+    const freq = await reads.frequency(ctx.hub, ctx.client, vfo);
+    const { mode, width } = await reads.mode(ctx.hub, ctx.client, vfo, name);
+    const { split } = await reads.split(ctx.hub, ctx.client, undefined, 'currVFO');
     return [formatInteger(Math.round(freq)), mode || 'None', String(width), String(split), '0'];
   }],
   [0xf4, 'get_vfo_list', { out: ['VFOs'], vfo: false }, async (ctx) => [(await ctx.describe()).vfos || 'None']],

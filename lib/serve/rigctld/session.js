@@ -175,13 +175,13 @@ class Session {
     const vfo = moduleVfo(vfoToken);
     return {
       hub,
+      client,
       radio: hub.radio,
       session: this.state,
       extended,
       vfo,
       // Hamlib's name of the VFO addressed, for the requests in its terms.
       vfoName: vfoToken === null ? 'currVFO' : vfoToken,
-      vfoKey: vfo || 'current',
       moduleVfo,
       read: (key, call, fromState) => hub.read(client, key, call, fromState),
       write: (call) => hub.write(client, call),
