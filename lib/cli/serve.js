@@ -64,9 +64,10 @@ module.exports = {
                          (default 127.0.0.1:12345; "off" turns one off), the
                          panel when asked; any address but the loopback needs
                          --allow with the clients' addresses or networks;
-                         PTT is dropped after S seconds (default 180); reads
-                         are shared for MS milliseconds (default 250); --vfo:
-                         rigctld's VFO argument form
+                         PTT is dropped after S seconds (default 180); what
+                         is read from the radio is shared for MS milliseconds
+                         (default 1000; with --panel also how often its page
+                         is updated); --vfo: rigctld's VFO argument form
 `,
   options: {
     ...RADIO_OPTIONS,

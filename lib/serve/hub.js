@@ -1,9 +1,12 @@
 'use strict';
 // The hub: one Radio shared by every client of every protocol. Reads are
-// answered from the Radio's own state, or from what the hub read for
-// another client, while that is younger than the poll interval and no write
-// has happened since; a read already on its way is shared. So N programs
-// polling cost the radio what one costs. Every call goes through one queue
+// answered from the Radio's own state while it is younger than the poll
+// interval, or from what the hub read for another client in the same
+// interval of the clock (intervals of the poll's length, the same for every
+// client), as long as no write has happened since; a read already on its
+// way is shared. So each value costs the radio at most one read an
+// interval, however many programs poll it, and N programs cost what one
+// costs. Every call goes through one queue
 // (queue.js), the transmitter's first, the operator's next, the clients' in
 // turn. The hub keeps the clients' register for the panel and the log.
 const EventEmitter = require('events');
@@ -11,14 +14,16 @@ const { served } = require('../native');
 const { RadioQueue } = require('./queue');
 const { PttHolds } = require('./holds');
 
-const DEFAULT_POLL_MS = 250;
+// Longer than Hamlib's own cache (500 ms), so every read the hub makes is
+// the radio's.
+const DEFAULT_POLL_MS = 1000;
 // The station's register is told to its listeners at most this often.
 const STATION_EVENT_MS = 250;
 const ACTION_LENGTH = 80;
 
 class Hub extends EventEmitter {
   #queue = new RadioQueue();
-  // key -> { value, seq, time }
+  // key -> { value, seq, slot }
   #cache = new Map();
   // key -> promise of a read waiting or in progress
   #reading = new Map();
@@ -89,13 +94,13 @@ class Hub extends EventEmitter {
       if (value !== undefined) return Promise.resolve(value);
     }
     const cached = this.#cache.get(key);
-    if (cached && cached.seq === this.#writes && now - cached.time < this.poll) return Promise.resolve(cached.value);
+    if (cached && cached.seq === this.#writes && cached.slot === this.#slot(now)) return Promise.resolve(cached.value);
     const pending = this.#reading.get(key);
     if (pending) return pending;
     const reading = this.#queue.run(client, () => {
       const seq = this.#writes;
       return call().then((value) => {
-        this.#cache.set(key, { value, seq, time: Date.now() });
+        this.#cache.set(key, { value, seq, slot: this.#slot(Date.now()) });
         return value;
       });
     }, client === this.operator ? 'operator' : 'client').finally(() => this.#reading.delete(key));
@@ -138,6 +143,10 @@ class Hub extends EventEmitter {
     this.#stationTimer = null;
     await this.holds.releaseAll().catch(() => {});
     this.holds.stop();
+  }
+
+  #slot(time) {
+    return Math.floor(time / this.poll);
   }
 
   #wrote() {
