@@ -3,5 +3,6 @@
 const { Movane } = require('./lib/native');
 const { Radio } = require('./lib/radio');
 const { listPorts } = require('./lib/ports');
+const { serve } = require('./lib/serve');
 
-module.exports = { Movane, Radio, listPorts };
+module.exports = { Movane, Radio, listPorts, serve };
