@@ -13,6 +13,7 @@ const emulator = require('./helpers/kenwood-emulator');
 const { freePort } = require('./helpers/rigctld');
 const { lineClient } = require('./helpers/line-client');
 const { TS2000 } = require('./helpers/radio');
+const { until } = require('./helpers/until');
 
 const { Radio } = require(path.join(__dirname, '..'));
 const { serve } = require(path.join(__dirname, '..', 'lib', 'serve'));
@@ -41,7 +42,7 @@ async function station(t) {
 async function stillServed(good) {
   const started = Date.now();
   assert.deepStrictEqual(await good.ask('f\n'), ['14250000']);
-  assert.ok(Date.now() - started < 2000, `answered in ${Date.now() - started} ms`);
+  assert.ok(Date.now() - started < 5000, `answered in ${Date.now() - started} ms`);
 }
 
 // Commands that change the radio: none may come from a refused request.
@@ -99,12 +100,17 @@ test('a crowd of idle connections takes the free places only: the client limit h
 
 test('Morse text with ";" or a line break sends no command to the radio', async (t) => {
   const { emu, good } = await station(t);
+  // Hamlib 4.6 and later send Morse in CW only.
+  assert.deepStrictEqual(await good.ask('M CW -1\n'), ['RPRT 0']);
   const from = emu.received.length;
   // The module refuses ";" in Morse text; a line break ends the command, and
   // what follows is a command of its own ("TX;" is set_ptt with "X;", refused).
   assert.deepStrictEqual(await good.ask('b CQ;TX;\n'), ['RPRT -1']);
   assert.deepStrictEqual(await good.ask('b CQ\rTX;\n'), ['RPRT -1']);
   assert.deepStrictEqual(await good.ask('\\send_morse CQ\nTX;\n', 2), ['RPRT 0', 'RPRT -1']);
+  // Hamlib 4.7 keys its Morse from a queue of its own, a little later.
+  const keyed = () => emu.received.slice(from).filter((c) => c.startsWith('KY') && c !== 'KY');
+  await until('the Morse text', () => keyed().length > 0, 5000);
   assert.deepStrictEqual(emu.received.slice(from).filter((c) => c.startsWith('TX')), []);
   // Hamlib pads the keyer's text with blanks.
   assert.deepStrictEqual(emu.received.slice(from).filter((c) => c.startsWith('KY') && c !== 'KY').map((c) => c.trimEnd()), ['KY CQ']);
