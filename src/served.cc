@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 // Hamlib's own printers of its lists of names: exported by libhamlib in every
 // 4.x release, declared only in its sources.
@@ -11,12 +12,24 @@ int rig_sprintf_vfo(char* str, int len, vfo_t vfo);
 int rig_sprintf_func(char* str, int len, setting_t func);
 int rig_sprintf_level(char* str, int len, setting_t level);
 int rig_sprintf_parm(char* str, int len, setting_t parm);
-int rig_sprintf_vfop(char* str, int len, vfo_op_t op);
-int rig_sprintf_scan(char* str, int len, scan_t rscan);
+// The operation and scan masks are enums in C holding any OR of bits: taken
+// as the int they are.
+int rig_sprintf_vfop(char* str, int len, int op);
+int rig_sprintf_scan(char* str, int len, int rscan);
 int rig_sprintf_agc_levels(RIG* rig, char* str, int len);
 }
 
 namespace {
+
+// An enum Hamlib fills with an OR of its bits, as the int it is (C++ may
+// not read an enum outside its enumerators' range).
+template <class Enum>
+int EnumBits(const Enum& value) {
+  static_assert(sizeof(Enum) == sizeof(int), "Hamlib's enums are int-sized");
+  int bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // printf onto the end of a string.
 __attribute__((format(printf, 2, 3))) void Append(std::string& text, const char* format, ...) {
@@ -128,8 +141,8 @@ void AppendGranularity(std::string& text, const rig_state& rs) {
 std::string Settings(RIG* rig) {
   const rig_caps* caps = rig->caps;
   std::string text;
-  Append(text, "vfo_ops=0x%x\nptt_type=0x%x\ntargetable_vfo=0x%x\n", static_cast<unsigned>(caps->vfo_ops),
-         static_cast<unsigned>(PttPort(rig)->type.ptt), static_cast<unsigned>(caps->targetable_vfo));
+  Append(text, "vfo_ops=0x%x\nptt_type=0x%x\ntargetable_vfo=0x%x\n", static_cast<unsigned>(EnumBits(caps->vfo_ops)),
+         static_cast<unsigned>(EnumBits(PttPort(rig)->type.ptt)), static_cast<unsigned>(caps->targetable_vfo));
   Append(text, "has_set_vfo=%d\nhas_get_vfo=%d\nhas_set_freq=%d\nhas_get_freq=%d\nhas_set_conf=%d\nhas_get_conf=%d\n",
          caps->set_vfo != nullptr, caps->get_vfo != nullptr, caps->set_freq != nullptr, caps->get_freq != nullptr,
          caps->set_conf != nullptr, caps->get_conf != nullptr);
@@ -256,8 +269,8 @@ int DescribeRadioAsyncWorker::Call(RIG* rig) {
   setFunctions = Listed(rig_sprintf_func, rs.has_set_func);
   getParms = Listed(rig_sprintf_parm, rs.has_get_parm);
   setParms = Listed(rig_sprintf_parm, rs.has_set_parm);
-  vfoOps = Listed(rig_sprintf_vfop, rig->caps->vfo_ops);
-  scanOps = Listed(rig_sprintf_scan, rig->caps->scan_ops);
+  vfoOps = Listed(rig_sprintf_vfop, EnumBits(rig->caps->vfo_ops));
+  scanOps = Listed(rig_sprintf_scan, EnumBits(rig->caps->scan_ops));
   for (rmode_t mode = 1; mode < RIG_MODE_TESTS_MAX; mode <<= 1) {
     pbwidth_t normal = rig_passband_normal(rig, mode);
     if (normal == 0) continue;
