@@ -1,11 +1,15 @@
 'use strict';
-// Radio's transmit watchdog: it unkeys a transmitter keyed through the
-// Radio or seen keyed, and says so; PTT off disarms it; an unkey that fails
+// Radio's transmitter guard: the watchdog unkeys a transmitter keyed
+// through the Radio or seen keyed, and says so once a read of PTT shows the
+// radio receiving; PTT off disarms it; an unkey that fails or does not take
 // is tried again; one due while the radio is offline waits for it to come
-// back; it keeps the process alive until it has unkeyed; close() and
-// destroy() stop it.
+// back, also when its own unkey took the radio offline; a radio keyed when
+// it went offline is unkeyed when it is back, unless a caller keys it again;
+// it keeps the process alive until it has unkeyed; close() and destroy()
+// stop it.
 const test = require('node:test');
 const assert = require('node:assert');
+const { execFile } = require('child_process');
 const path = require('path');
 const { performance } = require('perf_hooks');
 
@@ -13,9 +17,42 @@ const root = path.join(__dirname, '..');
 const { Radio } = require(root);
 const { runWithFaults } = require('./helpers/fault');
 const { ts2000, runAlone } = require('./helpers/radio');
-const { next } = require('./helpers/until');
+const { startFakeRigctld } = require('./helpers/fake-rigctld');
+const { next, until } = require('./helpers/until');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The daemon's PTT as Hamlib's own client reads it ('1' keyed, '0' not);
+// rigctl of later Hamlib prints the daemon's banner first.
+const daemonPtt = (daemon) => new Promise((resolve, reject) => {
+  execFile('rigctl', ['-m', '2', '-r', daemon.address, 't'], { encoding: 'utf8', timeout: 20000 }, (err, out) => {
+    if (err) reject(err);
+    else resolve(out.trim().split('\n').pop());
+  });
+});
+
+// A Radio on rigctld behind a proxy that can go silent or drop its
+// connections; closed, and the daemon stopped, after the test.
+async function behindProxy(t, options) {
+  const fake = await startFakeRigctld();
+  const radio = new Radio(2, fake.address, options);
+  // A silent daemon is seen within a few hundred ms.
+  await radio.setSerialConfig('timeout', '300');
+  await radio.setSerialConfig('retry', '0');
+  t.after(async () => {
+    if (radio.getConnectionInfo().isOpen) await radio.close().catch(() => {});
+    await radio.destroy();
+    await fake.stop();
+  });
+  return { fake, radio };
+}
+
+// The events of a Radio, in order, as 'name' or 'name: message'.
+function record(radio, names) {
+  const seen = [];
+  for (const name of names) radio.on(name, (err) => seen.push(err instanceof Error ? `${name}: ${err.message}` : name));
+  return seen;
+}
 
 test('the transmit watchdog unkeys a transmitter keyed through the Radio or seen keyed, and says so', async (t) => {
   const cases = [
@@ -134,4 +171,137 @@ test('a running watchdog keeps the process alive until it has unkeyed', async ()
   assert.deepStrictEqual([code, signal], [0, null]);
   // (Hamlib 4.7's dummy prints its own words for each PTT change, without a line break.)
   assert.ok(out.endsWith('unkeyed, PTT false\n'), out);
+});
+
+test('an unkey the radio does not take is sent again, later each time, until a read shows it receiving: only then \'transmit-timeout\'', async (t) => {
+  const { emu, radio } = await ts2000(t, { maxTransmitMs: 300 });
+  const failures = [];
+  radio.on('unkey-failed', (err, attempt) => failures.push({ err, attempt, at: performance.now() }));
+  const timeouts = record(radio, ['transmit-timeout']);
+  await radio.open();
+  // The radio takes RX; and goes on transmitting.
+  emu.ignore('RX');
+  await radio.setPtt(true);
+  await until('two failed unkeys', () => failures.length >= 2, 10000);
+  assert.strictEqual(emu.state.TX, '1');
+  assert.deepStrictEqual(timeouts, [], 'said unkeyed while transmitting');
+  for (const [i, { err, attempt }] of failures.entries()) {
+    assert.deepStrictEqual([err.message, err.code, attempt], ['Radio still transmitting after PTT off', 'MOVANE_STILL_TRANSMITTING', i + 1]);
+  }
+  const rx = emu.receivedAt.filter((at, i) => emu.received[i] === 'RX');
+  assert.strictEqual(rx.length, 2);
+  // The next try comes later than the one before: a second after the
+  // first failure, two after the second.
+  assert.ok(rx[1] - failures[0].at >= 1000 - 20, `tried again ${Math.round(rx[1] - failures[0].at)} ms after the first failure`);
+  emu.ignore();
+  await next(radio, 'transmit-timeout', 10000);
+  assert.ok(performance.now() - failures[1].at >= 2000 - 20, 'the third try came early');
+  assert.strictEqual(emu.state.TX, '0');
+  assert.deepStrictEqual([failures.length, emu.received.filter((c) => c === 'RX').length], [2, 3]);
+});
+
+test('the watchdog\'s own unkey timing out a third time takes the radio offline: it is unkeyed once the daemon answers again', async (t) => {
+  const limit = 2000;
+  const { fake, radio } = await behindProxy(t, { maxTransmitMs: limit, reconnect: { first: 100, max: 200 } });
+  const events = record(radio, ['offline', 'online', 'unkey-failed', 'transmit-timeout']);
+  await radio.open();
+  await radio.setPtt(true);
+  assert.strictEqual(await daemonPtt(fake.daemon), '1');
+  // Two timeouts in a row before the limit passes (levels are read past
+  // Hamlib's cache); the watchdog's unkey is the third.
+  fake.answer = () => '';
+  for (let i = 0; i < 2; i++) await assert.rejects(radio.getLevel('AF'), { message: 'Communication timed out' });
+  await next(radio, 'offline', limit + 5000);
+  assert.deepStrictEqual(fake.lines, ['l AF', 'l AF', 'T 0']);
+  assert.strictEqual(await daemonPtt(fake.daemon), '1');
+  // A reopening or two fail while the daemon is still silent.
+  await sleep(500);
+  fake.answer = null;
+  await next(radio, 'transmit-timeout', 10000);
+  assert.deepStrictEqual(events, ['offline: Communication timed out', 'unkey-failed: Communication timed out', 'online', 'transmit-timeout']);
+  assert.strictEqual(await daemonPtt(fake.daemon), '0');
+  assert.strictEqual(radio.state.ptt, false);
+});
+
+test('a radio keyed when it went offline is unkeyed as soon as it is back, with no watchdog', async (t) => {
+  const reconnect = { first: 20, max: 80 };
+  const cases = [
+    {
+      name: 'keyed through setPtt, the serial line lost',
+      async setUp() {
+        const { emu, radio } = await ts2000(t, { reconnect }, { quick: true });
+        return {
+          radio,
+          key: () => radio.setPtt(true),
+          takeAway: () => emu.unplug(),
+          giveBack: () => emu.plug(),
+          ptt: () => emu.state.TX,
+        };
+      },
+    },
+    {
+      name: 'keyed at the radio, seen in a snapshot, the serial line lost',
+      async setUp() {
+        const { emu, radio } = await ts2000(t, { poll: 50, reconnect }, { quick: true });
+        return {
+          radio,
+          key: async () => { emu.state.TX = '1'; await until('PTT seen', () => radio.state && radio.state.ptt); },
+          takeAway: () => emu.unplug(),
+          giveBack: () => emu.plug(),
+          ptt: () => emu.state.TX,
+        };
+      },
+    },
+    {
+      name: 'keyed through setPtt, the daemon connection dropped',
+      async setUp() {
+        const { fake, radio } = await behindProxy(t, { reconnect });
+        return {
+          radio,
+          key: () => radio.setPtt(true),
+          takeAway: () => { fake.answer = () => 'close'; },
+          giveBack: () => { fake.answer = null; },
+          ptt: () => daemonPtt(fake.daemon),
+        };
+      },
+    },
+  ];
+  for (const { name, setUp } of cases) {
+    const { radio, key, takeAway, giveBack, ptt } = await setUp();
+    const events = record(radio, ['offline', 'online', 'unkey-failed', 'transmit-timeout']);
+    await radio.open();
+    await key();
+    assert.strictEqual(await ptt(), '1', name);
+    const offline = next(radio, 'offline');
+    await takeAway();
+    // Noticed by the polling, or by the next call.
+    radio.getLevel('STRENGTH').catch(() => {});
+    await offline;
+    await sleep(200);
+    await giveBack();
+    await next(radio, 'online');
+    await until(`${name}: unkeyed`, async () => await ptt() === '0');
+    assert.deepStrictEqual(events, ['offline: IO error', 'online'], name);
+  }
+});
+
+test('a caller keying a radio that is back before its unkey was checked has the last word', async (t) => {
+  const { emu, radio } = await ts2000(t, { reconnect: false }, { quick: true });
+  const events = record(radio, ['offline', 'online', 'unkey-failed']);
+  await radio.open();
+  await radio.setPtt(true);
+  const offline = next(radio, 'offline');
+  await emu.unplug();
+  radio.getLevel('STRENGTH').catch(() => {});
+  await offline;
+  await emu.plug();
+  const from = emu.received.length;
+  await radio.open();
+  await radio.setPtt(true);
+  // Long past the check of the unkey and a try after it.
+  await sleep(2500);
+  const sent = emu.received.slice(from).filter((c) => c === 'RX' || c === 'TX');
+  assert.deepStrictEqual(sent, ['RX', 'TX'], 'the unkey first, then the caller\'s keying, and nothing after');
+  assert.strictEqual(emu.state.TX, '1');
+  assert.deepStrictEqual(events, ['offline: IO error', 'online']);
 });
