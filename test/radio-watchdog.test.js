@@ -32,19 +32,23 @@ const daemonPtt = (daemon) => new Promise((resolve, reject) => {
 });
 
 // A Radio on rigctld behind a proxy that can go silent or drop its
-// connections; closed, and the daemon stopped, after the test.
+// connections; closed, and the daemon stopped, after the test. open()
+// opens it with a short timeout, so that a silent daemon is seen within a
+// few hundred ms (Hamlib 4.6 and 4.7 set the port's timeout at each open).
 async function behindProxy(t, options) {
   const fake = await startFakeRigctld();
   const radio = new Radio(2, fake.address, options);
-  // A silent daemon is seen within a few hundred ms.
-  await radio.setSerialConfig('timeout', '300');
   await radio.setSerialConfig('retry', '0');
+  const open = async () => {
+    await radio.open();
+    await radio.setSerialConfig('timeout', '300');
+  };
   t.after(async () => {
     if (radio.getConnectionInfo().isOpen) await radio.close().catch(() => {});
     await radio.destroy();
     await fake.stop();
   });
-  return { fake, radio };
+  return { fake, radio, open };
 }
 
 // The events of a Radio, in order, as 'name' or 'name: message'.
@@ -202,17 +206,18 @@ test('an unkey the radio does not take is sent again, later each time, until a r
 
 test('the watchdog\'s own unkey timing out a third time takes the radio offline: it is unkeyed once the daemon answers again', async (t) => {
   const limit = 2000;
-  const { fake, radio } = await behindProxy(t, { maxTransmitMs: limit, reconnect: { first: 100, max: 200 } });
+  const { fake, radio, open } = await behindProxy(t, { maxTransmitMs: limit, reconnect: { first: 100, max: 200 } });
   const events = record(radio, ['offline', 'online', 'unkey-failed', 'transmit-timeout']);
-  await radio.open();
+  await open();
   await radio.setPtt(true);
   assert.strictEqual(await daemonPtt(fake.daemon), '1');
-  // Two timeouts in a row before the limit passes (levels are read past
-  // Hamlib's cache); the watchdog's unkey is the third.
+  // Two timeouts in a row, queued before the limit passes (a snapshot reads
+  // past Hamlib's cache, and ends at its first failure); the watchdog's
+  // unkey is the third.
   fake.answer = () => '';
-  for (let i = 0; i < 2; i++) await assert.rejects(radio.getLevel('AF'), { message: 'Communication timed out' });
+  await Promise.all([1, 2].map(() => assert.rejects(radio.getState(), { message: 'Communication timed out' })));
   await next(radio, 'offline', limit + 5000);
-  assert.deepStrictEqual(fake.lines, ['l AF', 'l AF', 'T 0']);
+  assert.deepStrictEqual([fake.lines.length, fake.lines[2]], [3, 'T 0'], fake.lines.join());
   assert.strictEqual(await daemonPtt(fake.daemon), '1');
   // A reopening or two fail while the daemon is still silent.
   await sleep(500);
@@ -232,6 +237,7 @@ test('a radio keyed when it went offline is unkeyed as soon as it is back, with 
         const { emu, radio } = await ts2000(t, { reconnect }, { quick: true });
         return {
           radio,
+          open: () => radio.open(),
           key: () => radio.setPtt(true),
           takeAway: () => emu.unplug(),
           giveBack: () => emu.plug(),
@@ -245,6 +251,7 @@ test('a radio keyed when it went offline is unkeyed as soon as it is back, with 
         const { emu, radio } = await ts2000(t, { poll: 50, reconnect }, { quick: true });
         return {
           radio,
+          open: () => radio.open(),
           key: async () => { emu.state.TX = '1'; await until('PTT seen', () => radio.state && radio.state.ptt); },
           takeAway: () => emu.unplug(),
           giveBack: () => emu.plug(),
@@ -255,9 +262,10 @@ test('a radio keyed when it went offline is unkeyed as soon as it is back, with 
     {
       name: 'keyed through setPtt, the daemon connection dropped',
       async setUp() {
-        const { fake, radio } = await behindProxy(t, { reconnect });
+        const { fake, radio, open } = await behindProxy(t, { reconnect });
         return {
           radio,
+          open,
           key: () => radio.setPtt(true),
           takeAway: () => { fake.answer = () => 'close'; },
           giveBack: () => { fake.answer = null; },
@@ -267,15 +275,15 @@ test('a radio keyed when it went offline is unkeyed as soon as it is back, with 
     },
   ];
   for (const { name, setUp } of cases) {
-    const { radio, key, takeAway, giveBack, ptt } = await setUp();
+    const { radio, open, key, takeAway, giveBack, ptt } = await setUp();
     const events = record(radio, ['offline', 'online', 'unkey-failed', 'transmit-timeout']);
-    await radio.open();
+    await open();
     await key();
     assert.strictEqual(await ptt(), '1', name);
     const offline = next(radio, 'offline');
     await takeAway();
-    // Noticed by the polling, or by the next call.
-    radio.getLevel('STRENGTH').catch(() => {});
+    // Noticed by the polling, or by the next snapshot (past Hamlib's cache).
+    radio.getState().catch(() => {});
     await offline;
     await sleep(200);
     await giveBack();
@@ -292,7 +300,7 @@ test('a caller keying a radio that is back before its unkey was checked has the 
   await radio.setPtt(true);
   const offline = next(radio, 'offline');
   await emu.unplug();
-  radio.getLevel('STRENGTH').catch(() => {});
+  radio.getState().catch(() => {});
   await offline;
   await emu.plug();
   const from = emu.received.length;
