@@ -60,6 +60,8 @@ class Radio extends Movane {
       close: () => movane.close.call(this),
     }, {
       followed: () => {
+        // An unkey the radio is owed goes before anything else.
+        this.#watchdog.online();
         // The first snapshot after opening reports every field.
         this.#snapshot = null;
         this.#poller.update();
@@ -70,8 +72,6 @@ class Radio extends Movane {
         this.#emit('offline', err);
       },
       online: () => {
-        // An unkey the radio is owed goes before anything else.
-        this.#watchdog.online();
         this.#emit('online');
         // A full 'change' at once, also when the polling has not just read one.
         if (!this.#poller.reading) this.#read().catch(() => {});

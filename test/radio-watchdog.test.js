@@ -242,6 +242,7 @@ test('a radio keyed when it went offline is unkeyed as soon as it is back, with 
           takeAway: () => emu.unplug(),
           giveBack: () => emu.plug(),
           ptt: () => emu.state.TX,
+          commands: () => emu.received,
         };
       },
     },
@@ -256,6 +257,7 @@ test('a radio keyed when it went offline is unkeyed as soon as it is back, with 
           takeAway: () => emu.unplug(),
           giveBack: () => emu.plug(),
           ptt: () => emu.state.TX,
+          commands: () => emu.received,
         };
       },
     },
@@ -275,7 +277,7 @@ test('a radio keyed when it went offline is unkeyed as soon as it is back, with 
     },
   ];
   for (const { name, setUp } of cases) {
-    const { radio, open, key, takeAway, giveBack, ptt } = await setUp();
+    const { radio, open, key, takeAway, giveBack, ptt, commands } = await setUp();
     const events = record(radio, ['offline', 'online', 'unkey-failed', 'transmit-timeout']);
     await open();
     await key();
@@ -286,10 +288,16 @@ test('a radio keyed when it went offline is unkeyed as soon as it is back, with 
     radio.getState().catch(() => {});
     await offline;
     await sleep(200);
+    const from = commands ? commands().length : 0;
     await giveBack();
     await next(radio, 'online');
     await until(`${name}: unkeyed`, async () => await ptt() === '0');
     assert.deepStrictEqual(events, ['offline: IO error', 'online'], name);
+    if (commands) {
+      // Before the first snapshot (its S-meter read), right after the open.
+      const sent = commands().slice(from);
+      assert.ok(sent.includes('RX') && !sent.slice(0, sent.indexOf('RX')).includes('SM0'), `${name}: ${sent}`);
+    }
   }
 });
 

@@ -84,8 +84,8 @@ class TransmitWatchdog {
     }
   }
 
-  // The radio is back: the unkey owed, or one for a radio that went away
-  // keyed, goes now.
+  // The radio is open (again) through the Radio: the unkey owed, or one
+  // for a radio that went away keyed, goes now.
   online() {
     if (this.#owed || this.#keyed) this.#unkey();
   }
