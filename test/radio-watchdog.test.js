@@ -140,6 +140,33 @@ test('an unkey that fails is tried again a second later', async () => {
   assert.deepStrictEqual(calls.filter((c) => c.fn === 'rig_set_ptt').map((c) => c.args.ptt), ['1', '0', '0']);
 });
 
+test('the read that checks an unkey: one that fails is tried again with the unkey; a radio that cannot report PTT is taken at its word', async () => {
+  const cases = [
+    { fault: { status: -8, times: 1 }, events: ['unkey-failed: Protocol error', 'transmit-timeout'], unkeys: 2 },
+    { fault: { status: -11 }, events: ['transmit-timeout'], unkeys: 1 },
+    { fault: { status: -4 }, events: ['transmit-timeout'], unkeys: 1 },
+  ];
+  await Promise.all(cases.map(async ({ fault, events, unkeys }) => {
+    const { result, calls, code, stderr } = await runWithFaults({ rig_get_ptt: fault }, `
+      const { Radio } = require(${JSON.stringify(root)});
+      const r = new Radio(1, { maxTransmitMs: 200 });
+      await r.setPttType('RIG');
+      await r.open();
+      const seen = [];
+      r.on('unkey-failed', (e) => seen.push('unkey-failed: ' + e.message));
+      const timedOut = new Promise((resolve) => r.once('transmit-timeout', resolve));
+      await r.setPtt(true);
+      await timedOut;
+      seen.push('transmit-timeout');
+      await r.close();
+      return seen;
+    `);
+    assert.strictEqual(code, 0, stderr);
+    assert.deepStrictEqual(result, events, JSON.stringify(fault));
+    assert.deepStrictEqual(calls.filter((c) => c.fn === 'rig_set_ptt').map((c) => c.args.ptt), ['1', ...Array(unkeys).fill('0')]);
+  }));
+});
+
 test('a watchdog due while the radio is offline unkeys it once it is back', async (t) => {
   const limit = 1500;
   const { emu, radio } = await ts2000(t, { poll: 50, reconnect: { first: 20, max: 80 }, maxTransmitMs: limit }, { quick: true });

@@ -18,6 +18,13 @@ function mayHaveReached(err) {
   return MAY_HAVE_REACHED.has(err && err.message);
 }
 
+// And those of a call the radio (or the daemon's) does not have.
+const UNAVAILABLE = new Set(['Feature not available', 'Feature not implemented']);
+
+function unavailable(err) {
+  return UNAVAILABLE.has(err && err.message);
+}
+
 class Supervisor {
   #reconnect;
   // { isOpen(), open(), close() }: the connection underneath, not supervised.
@@ -135,4 +142,4 @@ class Supervisor {
   }
 }
 
-module.exports = { Supervisor, mayHaveReached };
+module.exports = { Supervisor, mayHaveReached, unavailable };

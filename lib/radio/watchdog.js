@@ -11,6 +11,7 @@
 // and while the radio is offline it waits for the radio to come back; each
 // failed try is reported, none ends the trying. Its timers keep the process
 // alive until it has unkeyed.
+const { unavailable } = require('./supervision');
 
 // The read waits this long after the unkey: Hamlib's cache (a daemon's too)
 // and the Kenwood backends' copy of the status answer with the old state
@@ -143,7 +144,11 @@ class TransmitWatchdog {
         if (!current()) return;
         await sleep(VERIFY_AFTER_MS, this.#wait);
         if (!current()) return;
-        const ptt = await this.#call('readPtt');
+        // A radio (or a daemon's) that cannot report PTT is taken at its word.
+        const ptt = await this.#call('readPtt').catch((err) => {
+          if (unavailable(err)) return null;
+          throw err;
+        });
         if (run !== this.#run) return;
         if (ptt !== true) return this.#unkeyed();
         failure = Object.assign(new Error(STILL_TRANSMITTING), { code: 'MOVANE_STILL_TRANSMITTING' });
