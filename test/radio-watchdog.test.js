@@ -232,7 +232,7 @@ test('an unkey the radio does not take is sent again, later each time, until a r
 });
 
 test('the watchdog\'s own unkey timing out a third time takes the radio offline: it is unkeyed once the daemon answers again', async (t) => {
-  const limit = 2000;
+  const limit = 600;
   const { fake, radio, open } = await behindProxy(t, { maxTransmitMs: limit, reconnect: { first: 100, max: 200 } });
   const events = record(radio, ['offline', 'online', 'unkey-failed', 'transmit-timeout']);
   await open();
@@ -240,7 +240,7 @@ test('the watchdog\'s own unkey timing out a third time takes the radio offline:
   assert.strictEqual(await daemonPtt(fake.daemon), '1');
   // Two timeouts in a row, queued before the limit passes (a snapshot reads
   // past Hamlib's cache, and ends at its first failure); the watchdog's
-  // unkey is the third.
+  // unkey, queued behind them, is the third.
   fake.answer = () => '';
   await Promise.all([1, 2].map(() => assert.rejects(radio.getState(), { message: 'Communication timed out' })));
   await next(radio, 'offline', limit + 5000);
