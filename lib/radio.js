@@ -87,7 +87,12 @@ class Radio extends Movane {
       unkey: () => movane.setPtt.call(this, false),
       readPtt: () => internals.readPtt(this),
     }, {
-      timedOut: () => this.#emit('transmit-timeout'),
+      unkeyed: (timedOut) => {
+        // The last snapshot may have seen it keyed: the state catches up
+        // before the event.
+        const read = this.#state && this.#state.ptt ? this.#read().catch(() => {}) : Promise.resolve();
+        if (timedOut) read.then(() => this.#emit('transmit-timeout'));
+      },
       unkeyFailed: (err, attempt) => this.#emit('unkey-failed', err, attempt),
     });
   }

@@ -213,6 +213,9 @@ test('an unkey the radio does not take is sent again, later each time, until a r
   // The radio takes RX; and goes on transmitting.
   emu.ignore('RX');
   await radio.setPtt(true);
+  // The program reads the state (no polling; the Kenwood backends answer
+  // with the status they read at open for 500 ms).
+  await until('PTT read on', async () => (await radio.getState()).ptt);
   await until('two failed unkeys', () => failures.length >= 2, 10000);
   assert.strictEqual(emu.state.TX, '1');
   assert.deepStrictEqual(timeouts, [], 'said unkeyed while transmitting');
@@ -229,6 +232,7 @@ test('an unkey the radio does not take is sent again, later each time, until a r
   assert.ok(performance.now() - failures[1].at >= 2000 - 20, 'the third try came early');
   assert.strictEqual(emu.state.TX, '0');
   assert.deepStrictEqual([failures.length, emu.received.filter((c) => c === 'RX').length], [2, 3]);
+  assert.strictEqual(radio.state.ptt, false, 'the state still says transmitting');
 });
 
 test('the watchdog\'s own unkey timing out a third time takes the radio offline: it is unkeyed once the daemon answers again', async (t) => {
@@ -319,6 +323,7 @@ test('a radio keyed when it went offline is unkeyed as soon as it is back, with 
     await giveBack();
     await next(radio, 'online');
     await until(`${name}: unkeyed`, async () => await ptt() === '0');
+    await until(`${name}: the state caught up`, () => radio.state && radio.state.ptt === false);
     assert.deepStrictEqual(events, ['offline: IO error', 'online'], name);
     if (commands) {
       // Before the first snapshot (its S-meter read), right after the open.

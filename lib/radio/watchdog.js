@@ -28,7 +28,8 @@ class TransmitWatchdog {
   // { unkey(), readPtt() }: promises of PTT off and of PTT read from the
   // radio (null when it cannot be read), through the Movane underneath.
   #calls;
-  // { timedOut(), unkeyFailed(err, attempt) }: what the radio says then.
+  // { unkeyed(timedOut), unkeyFailed(err, attempt) }: what the radio does
+  // then (timedOut: the limit passed).
   #events;
   // PTT on, as last set through the Radio or seen.
   #keyed = false;
@@ -166,7 +167,7 @@ class TransmitWatchdog {
   #unkeyed() {
     const { due } = this.#owed;
     this.stop();
-    if (due) this.#events.timedOut();
+    this.#events.unkeyed(due);
   }
 }
 
