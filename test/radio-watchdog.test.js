@@ -261,36 +261,27 @@ test('the watchdog\'s own unkey timing out a third time takes the radio offline:
 
 test('a radio keyed when it went offline is unkeyed as soon as it is back, with no watchdog', async (t) => {
   const reconnect = { first: 20, max: 80 };
+  // A TS-2000 whose serial line goes away and comes back.
+  const onTheLine = (options, key) => async () => {
+    const { emu, radio } = await ts2000(t, { reconnect, ...options }, { quick: true });
+    return {
+      radio,
+      open: () => radio.open(),
+      key: () => key(radio, emu),
+      takeAway: () => emu.unplug(),
+      giveBack: () => emu.plug(),
+      ptt: () => emu.state.TX,
+      commands: () => emu.received,
+    };
+  };
   const cases = [
-    {
-      name: 'keyed through setPtt, the serial line lost',
-      async setUp() {
-        const { emu, radio } = await ts2000(t, { reconnect }, { quick: true });
-        return {
-          radio,
-          open: () => radio.open(),
-          key: () => radio.setPtt(true),
-          takeAway: () => emu.unplug(),
-          giveBack: () => emu.plug(),
-          ptt: () => emu.state.TX,
-          commands: () => emu.received,
-        };
-      },
-    },
+    { name: 'keyed through setPtt, the serial line lost', setUp: onTheLine({}, (radio) => radio.setPtt(true)) },
     {
       name: 'keyed at the radio, seen in a snapshot, the serial line lost',
-      async setUp() {
-        const { emu, radio } = await ts2000(t, { poll: 50, reconnect }, { quick: true });
-        return {
-          radio,
-          open: () => radio.open(),
-          key: async () => { emu.state.TX = '1'; await until('PTT seen', () => radio.state && radio.state.ptt); },
-          takeAway: () => emu.unplug(),
-          giveBack: () => emu.plug(),
-          ptt: () => emu.state.TX,
-          commands: () => emu.received,
-        };
-      },
+      setUp: onTheLine({ poll: 50 }, async (radio, emu) => {
+        emu.state.TX = '1';
+        await until('PTT seen', () => radio.state && radio.state.ptt);
+      }),
     },
     {
       name: 'keyed through setPtt, the daemon connection dropped',
