@@ -140,6 +140,30 @@ test('an unkey that fails is tried again a second later', async () => {
   assert.deepStrictEqual(calls.filter((c) => c.fn === 'rig_set_ptt').map((c) => c.args.ptt), ['1', '0', '0']);
 });
 
+test('a keying that failed but may have reached the radio arms the watchdog; one refused outright arms nothing', async () => {
+  const cases = [
+    { status: -5, failed: 'Communication timed out', unkeyed: true },
+    { status: -8, failed: 'Protocol error', unkeyed: true },
+    { status: -9, failed: 'Command rejected by the rig', unkeyed: false },
+  ];
+  await Promise.all(cases.map(async ({ status, failed, unkeyed }) => {
+    const { result, calls, code, stderr } = await runWithFaults({ rig_set_ptt: { status, times: 1 } }, `
+      const { Radio } = require(${JSON.stringify(root)});
+      const r = new Radio(1, { maxTransmitMs: 200 });
+      await r.setPttType('RIG');
+      await r.open();
+      const timedOut = new Promise((resolve) => r.once('transmit-timeout', () => resolve(true)));
+      const failed = await r.setPtt(true).then(() => 'resolved', (e) => e.message);
+      const unkeyed = await Promise.race([timedOut, new Promise((resolve) => setTimeout(resolve, 2500, false))]);
+      await r.close();
+      return { failed, unkeyed };
+    `);
+    assert.strictEqual(code, 0, stderr);
+    assert.deepStrictEqual(result, { failed, unkeyed }, String(status));
+    assert.deepStrictEqual(calls.filter((c) => c.fn === 'rig_set_ptt').map((c) => c.args.ptt), unkeyed ? ['1', '0'] : ['1'], String(status));
+  }));
+});
+
 test('the read that checks an unkey: one that fails is tried again with the unkey; a radio that cannot report PTT is taken at its word', async () => {
   const cases = [
     { fault: { status: -8, times: 1 }, events: ['unkey-failed: Protocol error', 'transmit-timeout'], unkeys: 2 },
