@@ -4,5 +4,7 @@ const { Movane } = require('./lib/native');
 const { Radio } = require('./lib/radio');
 const { Rotator } = require('./lib/rotator');
 const { listPorts } = require('./lib/ports');
+// The servers are loaded when first used: most programs never serve.
+const serve = (radio, options) => require('./lib/serve').serve(radio, options);
 
-module.exports = { Movane, Radio, Rotator, listPorts };
+module.exports = { Movane, Radio, Rotator, listPorts, serve };

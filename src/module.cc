@@ -7,6 +7,7 @@
 #include "rotator.h"
 #include "rotator_lifecycle.h"
 #include "rotator_state.h"
+#include "served.h"
 #include "snapshot.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
@@ -138,6 +139,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   exports.Set(Napi::String::New(env, "Rotator"), rotator);
   // Not enumerable: the module's exports stay its classes.
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
+  exports.DefineProperty(Napi::PropertyDescriptor::Value("served", ServedInternals(env), napi_default));
   exports.DefineProperty(Napi::PropertyDescriptor::Value("rotatorInternals", RotatorInternals(env), napi_default));
   InitRelease();
   InitRotatorRelease();

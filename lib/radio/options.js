@@ -3,11 +3,15 @@
 // reconnecting are a Rotator's too.
 const DEFAULT_POLL_MS = 250;
 const DEFAULT_RECONNECT = { first: 500, max: 10000 };
+// The longest wait a Node timer holds: a longer one fires after 1 ms.
+const LONGEST_TIMER_MS = 2 ** 31 - 1;
 
-function positive(value, what) {
+// A number of milliseconds a timer can wait; what names it in the error.
+function timerMs(value, what) {
   if (typeof value !== 'number' || !(value > 0) || !Number.isFinite(value)) {
     throw new TypeError(`${what} must be a positive number of milliseconds`);
   }
+  if (value > LONGEST_TIMER_MS) throw new RangeError(`${what} must be at most ${LONGEST_TIMER_MS} milliseconds`);
   return value;
 }
 
@@ -16,7 +20,7 @@ function positive(value, what) {
 function readFollowOptions(options, name) {
   if (options === null || typeof options !== 'object') throw new TypeError(`${name} options must be an object`);
   const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT } };
-  if (read.pollSet) read.poll = positive(options.poll, 'poll');
+  if (read.pollSet) read.poll = timerMs(options.poll, 'poll');
   if (options.reconnect === false) {
     read.reconnect = false;
   } else if (options.reconnect !== undefined) {
@@ -24,7 +28,7 @@ function readFollowOptions(options, name) {
       throw new TypeError('reconnect must be false or { first, max }');
     }
     const { first = DEFAULT_RECONNECT.first, max = Math.max(first, DEFAULT_RECONNECT.max) } = options.reconnect;
-    read.reconnect = { first: positive(first, 'reconnect.first'), max: positive(max, 'reconnect.max') };
+    read.reconnect = { first: timerMs(first, 'reconnect.first'), max: timerMs(max, 'reconnect.max') };
     if (read.reconnect.max < read.reconnect.first) throw new TypeError('reconnect.max must not be less than reconnect.first');
   }
   return read;
@@ -33,8 +37,8 @@ function readFollowOptions(options, name) {
 // { poll, reconnect, maxTransmitMs } -> { pollSet, poll, reconnect, maxTransmitMs (0: off) }
 function readOptions(options = {}) {
   const read = { ...readFollowOptions(options, 'Radio'), maxTransmitMs: 0 };
-  if (options.maxTransmitMs !== undefined) read.maxTransmitMs = positive(options.maxTransmitMs, 'maxTransmitMs');
+  if (options.maxTransmitMs !== undefined) read.maxTransmitMs = timerMs(options.maxTransmitMs, 'maxTransmitMs');
   return read;
 }
 
-module.exports = { readOptions, readFollowOptions, positive };
+module.exports = { readOptions, readFollowOptions, LONGEST_TIMER_MS };
