@@ -1,11 +1,12 @@
 'use strict';
 // movane serve: open the radio once and share it with the station's other
-// programs over rigctld's and flrig's protocols (and the panel), until
-// interrupted; then unkey, close and exit 0. The server is loaded only for
-// this command.
+// programs over rigctld's and flrig's protocols (and the panel), and a
+// rotator beside it over rotctld's, until interrupted; then unkey, stop
+// the rotator, close and exit 0. The server is loaded only for this command.
 const { UsageError, RADIO_OPTIONS, positiveCount } = require('./options');
 const { radioTarget, open } = require('./target');
 const { untilSignal } = require('./until-signal');
+const { rotatorTarget, open: openRotator } = require('./rotator/target');
 
 const DEFAULT_MAX_TRANSMIT_S = 180;
 const PROTOCOLS = ['rigctld', 'flrig', 'panel'];
@@ -26,11 +27,23 @@ async function run(values) {
     vfoMode: values.vfo === true,
     ...(poll === undefined ? {} : { poll }),
   };
+  // A rotator when one is named, or its protocol asked for.
+  const r = values['rotator-model'] !== undefined || values['rotator-port'] !== undefined
+    || (values.rotctld !== undefined && values.rotctld !== 'off')
+    ? rotatorTarget({ model: values['rotator-model'], port: values['rotator-port'] }) : null;
+  if (r) {
+    options.rotator = r.rot;
+    options.rotctld = address(values.rotctld);
+  }
+  const release = async () => {
+    if (r) await r.rot.destroy().catch(() => {});
+  };
   // The options' own faults before the radio is opened.
   try {
     const { checkOptions } = require('../serve');
     checkOptions(options);
   } catch (err) {
+    await release();
     throw new UsageError(err.message);
   }
   // The Radio polls only for the panel's page; the servers read on demand.
@@ -38,14 +51,17 @@ async function run(values) {
   let server;
   try {
     await open(t);
+    if (r) await openRotator(r);
     server = await serve(t.rig, { ...options, title: t.title });
   } catch (err) {
     await t.rig.destroy().catch(() => {});
+    await release();
     throw err;
   }
   const lines = [`movane serve: ${t.title}`];
   if (server.addresses.rigctld) lines.push(`  rigctld protocol on ${server.addresses.rigctld} (Hamlib's "NET rigctl", model 2)`);
   if (server.addresses.flrig) lines.push(`  flrig protocol on ${server.addresses.flrig} (XML-RPC; Hamlib's "FLRig", model 4)`);
+  if (server.addresses.rotctld) lines.push(`  rotctld protocol on ${server.addresses.rotctld} (Hamlib's "NET rotctl", model 2) for ${r.title}`);
   if (server.addresses.panel) lines.push(`  panel on ${server.addresses.panel}`);
   console.log(lines.join('\n'));
   server.hub.on('connect', (c) => process.stderr.write(`movane serve: client ${c.id} (${c.protocol}) connected from ${c.address}\n`));
@@ -54,11 +70,15 @@ async function run(values) {
   await server.close();
   await t.rig.close().catch(() => {});
   await t.rig.destroy().catch(() => {});
+  // Stopped, if a client left it turning.
+  if (r) await r.rot.close().catch(() => {});
+  await release();
 }
 
 module.exports = {
   usage: `  serve [--rigctld HOST:PORT] [--flrig HOST:PORT] [--panel HOST:PORT] [--allow NETS]
         [--max-transmit S] [--poll MS] [--vfo]
+        [--rotator-model N] [--rotator-port P] [--rotctld HOST:PORT]
                          share the radio with other programs until interrupted:
                          rigctld's protocol (default 127.0.0.1:4532) and flrig's
                          (default 127.0.0.1:12345; "off" turns one off), the
@@ -67,7 +87,10 @@ module.exports = {
                          PTT is dropped after S seconds (default 180); what
                          is read from the radio is shared for MS milliseconds
                          (default 1000; with --panel also how often its page
-                         is updated); --vfo: rigctld's VFO argument form
+                         is updated); --vfo: rigctld's VFO argument form;
+                         a rotator (model N, default 1, the dummy) on P beside
+                         the radio, over rotctld's protocol (default
+                         127.0.0.1:4533); one left turning is stopped at the end
 `,
   options: {
     ...RADIO_OPTIONS,
@@ -76,6 +99,9 @@ module.exports = {
     poll: { type: 'string' },
     'max-transmit': { type: 'string' },
     vfo: { type: 'boolean' },
+    'rotator-model': { type: 'string' },
+    'rotator-port': { type: 'string' },
+    rotctld: { type: 'string' },
   },
   run,
 };
