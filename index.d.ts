@@ -746,12 +746,16 @@ export interface ServeOptions {
   limits?: { clients?: number; idleMs?: number; lineBytes?: number; requestBytes?: number };
   /** The panel's title. */
   title?: string;
+  /** An open Rotator served beside the radio over rotctld's protocol; none by default. */
+  rotator?: Rotator;
+  /** rotctld's protocol for the rotator (Hamlib's "NET rotctl", model 2); default "127.0.0.1:4533" when there is one. */
+  rotctld?: ServeAddress;
 }
 
 /** A client of the served radio, as the station shows it. */
 export interface StationClient {
   id: number;
-  protocol: 'rigctld' | 'flrig' | 'panel';
+  protocol: 'rigctld' | 'flrig' | 'panel' | 'rotctld';
   /** "127.0.0.1:40000" */
   address: string;
   /** When it connected (ms since the epoch). */
@@ -766,12 +770,12 @@ export interface StationClient {
 /** A radio being served. */
 export interface Served {
   /** Where each protocol listens ("127.0.0.1:4532"; the panel's URL). */
-  addresses: { rigctld?: string; flrig?: string; panel?: string };
+  addresses: { rigctld?: string; flrig?: string; panel?: string; rotctld?: string };
   /** The clients connected now. */
   station(): StationClient[];
   /** Stops every server, releases every PTT hold and unkeys; the Radio stays open. */
   close(): Promise<void>;
 }
 
-/** Shares an open Radio with the station's other programs over rigctld's and flrig's protocols (and the panel). */
+/** Shares an open Radio with the station's other programs over rigctld's and flrig's protocols (and the panel), and a Rotator over rotctld's. */
 export function serve(radio: Radio, options?: ServeOptions): Promise<Served>;

@@ -1,6 +1,6 @@
 // Compiled by the type-check test with --strict: the declarations must
 // accept every use below.
-import { Rotator, RotatorState, RotatorChange, RotatorOptions, RotatorPosition, RotatorCapabilities, RotatorModelInfo, RotatorStatusFlag } from 'movane';
+import { Radio, serve, Rotator, RotatorState, RotatorChange, RotatorOptions, RotatorPosition, RotatorCapabilities, RotatorModelInfo, RotatorStatusFlag } from 'movane';
 
 async function rotator(): Promise<void> {
   const options: RotatorOptions = { poll: 500, reconnect: { first: 500 }, resolution: 0.5 };
@@ -36,3 +36,12 @@ async function rotator(): Promise<void> {
   void [dummy, remote, models, status, where, flags, info, limit, timeout, az, last, target];
 }
 void rotator;
+
+async function serveRotator(radio: Radio, rotator: Rotator): Promise<void> {
+  const served = await serve(radio, { rotator, rotctld: '127.0.0.1:4533', rigctld: false });
+  const address: string | undefined = served.addresses.rotctld;
+  const pointing = served.station().filter((c) => c.protocol === 'rotctld').length;
+  await served.close();
+  void [address, pointing];
+}
+void serveRotator;
