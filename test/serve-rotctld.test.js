@@ -103,3 +103,10 @@ test('rotctld off the loopback needs --allow, and says why', async () => {
   assert.strictEqual(r.status, 2, r.stderr);
   assert.match(r.stderr, /^movane: --rotctld 0\.0\.0\.0:4533 would let anyone who reaches this machine turn the antenna: name the addresses or networks that may connect with --allow$/m);
 });
+
+test('angles are written as rotctld\'s printf writes its floats: an exact half to even', () => {
+  const { printFixed } = require('../lib/serve/rotctld/commands');
+  const cases = [[0.125, 2, '0.12'], [0.375, 2, '0.38'], [-0.125, 2, '-0.12'], [2.675, 2, '2.67'], [359.995, 2, '359.99'],
+    [123.4, 2, '123.40'], [-0.001, 2, '-0.00'], [450, 6, '450.000000'], [-180, 6, '-180.000000'], [0.1, 6, '0.100000']];
+  for (const [value, digits, text] of cases) assert.strictEqual(printFixed(value, digits), text, `${value}`);
+});
