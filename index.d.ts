@@ -32,6 +32,42 @@ export interface RigModelInfo {
   rigType: RigType;
 }
 
+/** The names of Hamlib's statuses: the `code` of a failure Hamlib reported. */
+export type HamlibErrorCode =
+  | 'RIG_EINVAL' | 'RIG_ECONF' | 'RIG_ENOMEM' | 'RIG_ENIMPL' | 'RIG_ETIMEOUT' | 'RIG_EIO' | 'RIG_EINTERNAL'
+  | 'RIG_EPROTO' | 'RIG_ERJCTED' | 'RIG_ETRUNC' | 'RIG_ENAVAIL' | 'RIG_ENTARGET' | 'RIG_BUSERROR'
+  | 'RIG_BUSBUSY' | 'RIG_EARG' | 'RIG_EVFO' | 'RIG_EDOM' | 'RIG_EDEPRECATED' | 'RIG_ESECURITY' | 'RIG_EPOWER'
+  | 'RIG_ELIMIT' | 'RIG_EACCESS'
+  /** A status outside Hamlib's table. */
+  | 'MOVANE_UNKNOWN_STATUS';
+/** Hamlib's statuses as its calls return them, -1 (RIG_EINVAL) to -22 (RIG_EACCESS). */
+export type HamlibStatus =
+  | -1 | -2 | -3 | -4 | -5 | -6 | -7 | -8 | -9 | -10 | -11 | -12 | -13 | -14 | -15 | -16 | -17 | -18 | -19
+  | -20 | -21 | -22;
+/** The module's own codes, for failures that are not a Hamlib status. */
+export type MovaneRefusalCode =
+  | 'MOVANE_NOT_OPEN' | 'MOVANE_DESTROYED' | 'MOVANE_INVALID_ARGUMENT' | 'MOVANE_OUT_OF_RANGE'
+  | 'MOVANE_UNKNOWN_MODEL' | 'MOVANE_NOT_SUPPORTED' | 'MOVANE_SYSTEM' | 'MOVANE_OFFLINE' | 'MOVANE_LOAD_FAILED';
+/** Every code a movane error carries. */
+export type MovaneErrorCode = HamlibErrorCode | MovaneRefusalCode;
+
+/** A failure that Hamlib reported: the status's name and the status (what rigctld answers as `RPRT`). */
+export interface HamlibFailure extends Error {
+  code: HamlibErrorCode;
+  /** As the Hamlib call returned it: negative as a rule, positive from a few backends, any number from a daemon. */
+  status: HamlibStatus | (number & {});
+}
+/** A refusal of the module's own: no status. */
+export interface MovaneRefusal extends Error {
+  code: MovaneRefusalCode;
+  status?: undefined;
+}
+/**
+ * What every throw and rejection of the module is (an Error, TypeError or
+ * RangeError with these keys); `code` tells the two kinds apart.
+ */
+export type MovaneError = HamlibFailure | MovaneRefusal;
+
 /** Hamlib's debug levels: 0 NONE, 1 BUG, 2 ERR, 3 WARN, 4 VERBOSE, 5 TRACE. */
 export type DebugLevel = 0 | 1 | 2 | 3 | 4 | 5;
 
@@ -480,8 +516,8 @@ export type RadioChange = { [K in keyof RadioSnapshot]?: RadioSnapshot[K] | null
 export interface RadioEvents {
   /** Fields that changed since the previous snapshot (every field after open and after 'online'), and the whole new state. */
   change: (changed: RadioChange, state: RadioState) => void;
-  /** A hard failure (I/O error, lost daemon connection, three timeouts in a row); calls reject with "Radio is offline" until 'online'. */
-  offline: (error: Error) => void;
+  /** A hard failure (RIG_EIO: I/O error, lost daemon connection; RIG_ETIMEOUT three times in a row); calls reject with "Radio is offline" (MOVANE_OFFLINE) until 'online'. */
+  offline: (error: MovaneError) => void;
   /** The radio was reopened after 'offline'. */
   online: () => void;
   /** PTT was on longer than `maxTransmitMs`; the radio has been unkeyed. */

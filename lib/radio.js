@@ -11,8 +11,9 @@ const { readOptions } = require('./radio/options');
 const { Poller } = require('./radio/polling');
 const { Supervisor } = require('./radio/supervision');
 const { TransmitWatchdog } = require('./radio/watchdog');
+const { CODES, withCode } = require('./errors');
 
-const OFFLINE_MESSAGE = 'Radio is offline';
+const offline = () => Promise.reject(withCode(new Error('Radio is offline'), CODES.OFFLINE));
 // Methods that only read or write the handle's own settings: they need no
 // radio and keep working while it is offline.
 const HANDLE_SETTINGS = new Set(['setSerialConfig', 'getSerialConfig', 'setPttType', 'getPttType', 'setDcdType', 'getDcdType']);
@@ -92,7 +93,7 @@ class Radio extends Movane {
   get online() { return this.#supervisor.following && !this.#supervisor.offline; }
 
   getState() {
-    if (this.#supervisor.offline) return Promise.reject(new Error(OFFLINE_MESSAGE));
+    if (this.#supervisor.offline) return offline();
     return this.#read();
   }
 
@@ -121,7 +122,7 @@ class Radio extends Movane {
   }
 
   setPtt(ptt) {
-    if (this.#supervisor.offline) return Promise.reject(new Error(OFFLINE_MESSAGE));
+    if (this.#supervisor.offline) return offline();
     return this.#supervisor.supervise(movane.setPtt.call(this, ptt)).then((status) => {
       this.#watchdog.transmitting(ptt === true);
       return status;
@@ -138,7 +139,7 @@ class Radio extends Movane {
       Object.defineProperty(Radio.prototype, name, {
         value: {
           [name](...args) {
-            if (this.#supervisor.offline && !settingsOnly) return Promise.reject(new Error(OFFLINE_MESSAGE));
+            if (this.#supervisor.offline && !settingsOnly) return offline();
             return this.#supervisor.supervise(method.apply(this, args));
           },
         }[name],

@@ -79,7 +79,7 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
   if (!rig) {
     std::string message = "Unable to initialize rig (model: " + std::to_string(model) +
                           "). Please check if the model number is valid.";
-    ThrowTypeError(env, message);
+    ThrowTypeError(env, ErrorCode::kUnknownModel, message);
     return;
   }
 

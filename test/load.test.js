@@ -40,8 +40,10 @@ test('a missing build says what is missing and how to get it', () => {
     // The package's JavaScript without its build.
     fs.copyFileSync(path.join(root, 'index.js'), path.join(dir, 'index.js'));
     fs.cpSync(path.join(root, 'lib'), path.join(dir, 'lib'), { recursive: true });
-    const r = spawnSync(process.execPath, ['-e', `require(${JSON.stringify(dir)})`], { encoding: 'utf8' });
+    const r = spawnSync(process.execPath, ['-e', `
+      try { require(${JSON.stringify(dir)}); } catch (e) { console.log(e.code); throw e; }`], { encoding: 'utf8' });
     assert.notStrictEqual(r.status, 0);
+    assert.strictEqual(r.stdout.trim(), 'MOVANE_LOAD_FAILED');
     assert.match(r.stderr, /movane: the native module could not be loaded/);
     assert.match(r.stderr, /Possible solutions/);
     assert.match(r.stderr, /npm run build \(needs libhamlib-dev/);
@@ -60,11 +62,12 @@ test('with a Hamlib of another major.minor than its headers the module refuses t
     const r = spawnSync(process.execPath, ['-e', `
       const m = { exports: {} };
       let error = null;
-      try { process.dlopen(m, ${JSON.stringify(binary)}); } catch (e) { error = e.message; }
+      let codes = [];
+      try { process.dlopen(m, ${JSON.stringify(binary)}); } catch (e) { error = e.message; codes.push(e.code); }
       let wrapped = null;
-      try { require(${JSON.stringify(root)}); } catch (e) { wrapped = e.message; }
+      try { require(${JSON.stringify(root)}); } catch (e) { wrapped = e.message; codes.push(e.code); }
       const version = error ? null : m.exports.Movane.getHamlibVersion();
-      console.log(JSON.stringify({ exports: Object.keys(m.exports), error, wrapped, version }));
+      console.log(JSON.stringify({ exports: Object.keys(m.exports), error, wrapped, codes, version }));
     `], { encoding: 'utf8', env: { ...process.env, LD_LIBRARY_PATH: dir } });
     assert.strictEqual(r.status, 0, r.stderr);
     return { dir, ...JSON.parse(r.stdout) };
@@ -84,6 +87,7 @@ test('with a Hamlib of another major.minor than its headers the module refuses t
     assert.notStrictEqual(majorMinor(m[2]), majorMinor(built));
     // No class, so no handle can be made.
     assert.deepStrictEqual(load.exports, []);
+    assert.deepStrictEqual(load.codes, ['MOVANE_LOAD_FAILED', 'MOVANE_LOAD_FAILED']);
     assert.strictEqual(load.wrapped.split('\n').slice(0, 4).join('\n'), [
       'movane: the native module could not be loaded.', `  ${load.error}`, 'Possible solutions:',
       '- Rebuild it against the Hamlib installed now: npm rebuild movane'].join('\n'));

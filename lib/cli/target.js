@@ -34,10 +34,10 @@ function target(values, construct = newMovane) {
   };
 }
 
-// What to check, from Hamlib's text for a failure and where it happened.
-function hint(t, message) {
-  switch (message) {
-    case 'IO error':
+// What to check, from the failure's code and where it happened.
+function hint(t, code) {
+  switch (code) {
+    case 'RIG_EIO':
       if (t.network) return `nothing answers at ${t.portPath}; check that rigctld runs there`;
       if (!t.portPath) return '';
       if (!fs.existsSync(t.portPath)) return 'no such device; check --port';
@@ -47,13 +47,13 @@ function hint(t, message) {
         return 'no permission to use the device; add your user to its group (often dialout)';
       }
       return 'check --port and the cable';
-    case 'Communication timed out':
+    case 'RIG_ETIMEOUT':
       return `the radio does not answer; check that it is on, the cable, the serial rate (movane serial) and --model ${t.model}`;
-    case 'Protocol error':
+    case 'RIG_EPROTO':
       return `the answers are not those of a ${t.name}; check --model`;
-    case 'Rig is not powered on':
+    case 'RIG_EPOWER':
       return 'switch the radio on';
-    case 'Invalid configuration':
+    case 'RIG_ECONF':
       return 'check the serial settings (movane serial)';
     default:
       return '';
@@ -61,7 +61,7 @@ function hint(t, message) {
 }
 
 function radioFailure(t, what, err) {
-  const h = hint(t, err.message);
+  const h = hint(t, err.code);
   return new Error(`${what}: ${err.message}${h ? ` (${h})` : ''}`);
 }
 

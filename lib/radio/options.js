@@ -1,29 +1,33 @@
 'use strict';
 // Radio's options, checked once when it is made.
+const { CODES, withCode } = require('../errors');
+
 const DEFAULT_POLL_MS = 250;
 const DEFAULT_RECONNECT = { first: 500, max: 10000 };
 
+const refuse = (message) => withCode(new TypeError(message), CODES.INVALID_ARGUMENT);
+
 function positive(value, what) {
   if (typeof value !== 'number' || !(value > 0) || !Number.isFinite(value)) {
-    throw new TypeError(`${what} must be a positive number of milliseconds`);
+    throw refuse(`${what} must be a positive number of milliseconds`);
   }
   return value;
 }
 
 // { poll, reconnect, maxTransmitMs } -> { pollSet, poll, reconnect: false | { first, max }, maxTransmitMs (0: off) }
 function readOptions(options = {}) {
-  if (options === null || typeof options !== 'object') throw new TypeError('Radio options must be an object');
+  if (options === null || typeof options !== 'object') throw refuse('Radio options must be an object');
   const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0 };
   if (read.pollSet) read.poll = positive(options.poll, 'poll');
   if (options.reconnect === false) {
     read.reconnect = false;
   } else if (options.reconnect !== undefined) {
     if (options.reconnect === null || typeof options.reconnect !== 'object') {
-      throw new TypeError('reconnect must be false or { first, max }');
+      throw refuse('reconnect must be false or { first, max }');
     }
     const { first = DEFAULT_RECONNECT.first, max = Math.max(first, DEFAULT_RECONNECT.max) } = options.reconnect;
     read.reconnect = { first: positive(first, 'reconnect.first'), max: positive(max, 'reconnect.max') };
-    if (read.reconnect.max < read.reconnect.first) throw new TypeError('reconnect.max must not be less than reconnect.first');
+    if (read.reconnect.max < read.reconnect.first) throw refuse('reconnect.max must not be less than reconnect.first');
   }
   if (options.maxTransmitMs !== undefined) read.maxTransmitMs = positive(options.maxTransmitMs, 'maxTransmitMs');
   return read;

@@ -5,10 +5,10 @@
 // doubles up to a limit. Each open, close, destroy and loss starts a new
 // era; an outcome of an earlier era says nothing of the radio now.
 
-// Hamlib's texts for a line or daemon connection that is gone (getVfo words
-// its own), and for a radio that did not answer.
-const LOST = new Set(['IO error', 'I/O error during VFO query']);
-const TIMED_OUT = new Set(['Communication timed out', 'Timeout during VFO query']);
+// The codes of a line or daemon connection that is gone, and of a radio
+// that did not answer (Hamlib words either differently by version and call).
+const LOST = new Set(['RIG_EIO']);
+const TIMED_OUT = new Set(['RIG_ETIMEOUT']);
 const TIMEOUTS_BEFORE_OFFLINE = 3;
 
 class Supervisor {
@@ -73,10 +73,10 @@ class Supervisor {
 
   #failed(err) {
     if (!this.#following || this.#offline) return;
-    const message = err && err.message;
-    if (TIMED_OUT.has(message)) {
+    const code = err && err.code;
+    if (TIMED_OUT.has(code)) {
       if (++this.#timeouts < TIMEOUTS_BEFORE_OFFLINE) return;
-    } else if (!LOST.has(message)) {
+    } else if (!LOST.has(code)) {
       this.#timeouts = 0;
       return;
     }
