@@ -3,14 +3,16 @@
 // as one queued job and emits what changed; its parts poll it while someone
 // listens (radio/polling.js), notice it going away and reopen it
 // (radio/supervision.js), and unkey a transmitter left on too long
-// (radio/watchdog.js). Everything runs through the object's own queue, so a
-// program's calls wait for at most the one snapshot in progress.
+// (radio/watchdog.js), and reports Hamlib's own change callbacks at once
+// (radio/hamlib-events.js). Everything runs through the object's own queue,
+// so a program's calls wait for at most the one snapshot in progress.
 const EventEmitter = require('events');
 const { Movane, internals } = require('./native');
 const { readOptions } = require('./radio/options');
 const { Poller } = require('./radio/polling');
 const { Supervisor } = require('./radio/supervision');
 const { TransmitWatchdog } = require('./radio/watchdog');
+const { HamlibEvents } = require('./radio/hamlib-events');
 const { CODES, withCode } = require('./errors');
 
 const offline = () => Promise.reject(withCode(new Error('Radio is offline'), CODES.OFFLINE));
@@ -45,6 +47,7 @@ class Radio extends Movane {
   #supervisor;
   #poller;
   #watchdog;
+  #events = new HamlibEvents();
   // The snapshot the next one is compared with (null: report every field).
   #snapshot = null;
   #state = null;
@@ -87,6 +90,18 @@ class Radio extends Movane {
       unkey: () => movane.setPtt.call(this, false),
       timedOut: () => this.#emit('transmit-timeout'),
     });
+    // Hamlib's callbacks come here, not to standard output.
+    internals.redirectChanges(this, Radio.#listener(new WeakRef(this)));
+  }
+
+  // The listener holds the radio weakly, and is made outside the
+  // constructor, whose closures hold it: an abandoned radio is still
+  // collected.
+  static #listener(radio) {
+    return (kind, vfo, value) => {
+      const self = radio.deref();
+      if (self) self.#heard(kind, vfo, value);
+    };
   }
 
   get state() { return this.#state; }
@@ -170,23 +185,37 @@ class Radio extends Movane {
   // Closed or destroyed: no polling, reopening or watchdog.
   #stop() {
     this.#supervisor.stop();
+    this.#events.forget();
     this.#watchdog.stop();
     this.#poller.update();
     if (this.#state) this.#state = { ...this.#state, online: false };
   }
 
   #read() {
+    const token = this.#events.asked();
     return this.#supervisor.supervise(internals.snapshot(this), (state, era) => {
       state.online = true;
       state.time = Date.now();
       if (era !== this.#supervisor.era) return state;
-      const changed = changes(this.#snapshot, state);
-      this.#snapshot = state;
-      this.#state = state;
-      if (changed) this.#emit('change', changed, state);
-      if ('ptt' in state) this.#watchdog.transmitting(state.ptt);
-      return state;
+      return this.#took(this.#events.amend(token, state));
     });
+  }
+
+  // A callback of Hamlib's: a change of the last snapshot, at once.
+  #heard(kind, vfo, value) {
+    if (!this.#supervisor.following || this.#supervisor.offline || !this.#snapshot) return;
+    const fields = this.#events.heard(kind, vfo, value, this.#snapshot);
+    if (fields) this.#took({ ...this.#snapshot, ...fields, time: Date.now() });
+  }
+
+  // The radio's state now: 'change' with what differs from the last one.
+  #took(state) {
+    const changed = changes(this.#snapshot, state);
+    this.#snapshot = state;
+    this.#state = state;
+    if (changed) this.#emit('change', changed, state);
+    if ('ptt' in state) this.#watchdog.transmitting(state.ptt);
+    return state;
   }
 
   // Listeners run outside the promise chains, so that one that throws is

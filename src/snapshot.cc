@@ -1,5 +1,6 @@
 #include "snapshot.h"
 
+#include "change_events.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -71,6 +72,17 @@ Napi::Value Snapshot(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
   return StartWorker<SnapshotAsyncWorker>(owner, info.Env());
+}
+
+// redirectChanges(movane, listener): the object's change callbacks go to the
+// listener instead of standard output.
+Napi::Value RedirectChangesOf(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner) return info.Env().Null();
+  owner->WithHandle([&](RIG* rig) {
+    if (rig) RedirectChanges(info.Env(), rig, info[1]);
+  });
+  return info.Env().Undefined();
 }
 
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
@@ -163,5 +175,6 @@ Napi::Object RadioInternals(Napi::Env env) {
   Napi::Object internals = Napi::Object::New(env);
   internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
+  internals.Set("redirectChanges", Napi::Function::New(env, RedirectChangesOf, "redirectChanges"));
   return internals;
 }

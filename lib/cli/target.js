@@ -2,7 +2,7 @@
 // The radio a command works on, made from --model and --port, and how its
 // failures are said: what was being done, where, and what to check.
 const fs = require('fs');
-const { Movane } = require('../native');
+const { Movane, internals } = require('../native');
 const { Radio } = require('../radio');
 const { UsageError, parseModel } = require('./options');
 
@@ -12,7 +12,13 @@ function modelName(model) {
 }
 
 const DUMMY = 1;
-const newMovane = (model, port) => (port === undefined ? new Movane(model) : new Movane(model, port));
+// The command line prints only its own output: Hamlib's change callbacks
+// (a Radio's go to the Radio) print nothing.
+function newMovane(model, port) {
+  const rig = port === undefined ? new Movane(model) : new Movane(model, port);
+  internals.redirectChanges(rig);
+  return rig;
+}
 
 // The radio of --model and --port (constructed, not opened), and how
 // messages name it.
