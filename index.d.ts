@@ -514,7 +514,10 @@ export type RadioChange = { [K in keyof RadioSnapshot]?: RadioSnapshot[K] | null
 
 /** The events of a `Radio` and their listeners' arguments. */
 export interface RadioEvents {
-  /** Fields that changed since the previous snapshot (every field after open and after 'online'), and the whole new state. */
+  /**
+   * Fields that changed since the previous snapshot (every field after open and after 'online'), and the whole new
+   * state; also at once for each of Hamlib's frequency and PTT callbacks, where Hamlib calls them.
+   */
   change: (changed: RadioChange, state: RadioState) => void;
   /** A hard failure (RIG_EIO: I/O error, lost daemon connection; RIG_ETIMEOUT three times in a row); calls reject with "Radio is offline" (MOVANE_OFFLINE) until 'online'. */
   offline: (error: MovaneError) => void;
