@@ -543,6 +543,10 @@ export declare class Radio extends Movane {
   readonly state: RadioState | null;
   /** False while offline. */
   readonly online: boolean;
+  /** Lets the program end while the radio is followed (open, with a 'change' listener), which otherwise keeps it alive. */
+  unref(): this;
+  /** Undoes `unref()`. */
+  ref(): this;
 
   on<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
   addListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;

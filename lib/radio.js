@@ -13,6 +13,7 @@ const { Poller } = require('./radio/polling');
 const { Supervisor } = require('./radio/supervision');
 const { TransmitWatchdog } = require('./radio/watchdog');
 const { HamlibEvents } = require('./radio/hamlib-events');
+const { KeepAlive } = require('./radio/keep-alive');
 const { CODES, withCode } = require('./errors');
 
 const offline = () => Promise.reject(withCode(new Error('Radio is offline'), CODES.OFFLINE));
@@ -48,6 +49,7 @@ class Radio extends Movane {
   #poller;
   #watchdog;
   #events = new HamlibEvents();
+  #keepAlive = new KeepAlive();
   // The snapshot the next one is compared with (null: report every field).
   #snapshot = null;
   #state = null;
@@ -66,10 +68,10 @@ class Radio extends Movane {
       followed: () => {
         // The first snapshot after opening reports every field.
         this.#snapshot = null;
-        this.#poller.update();
+        this.#update();
       },
       offline: (err) => {
-        this.#poller.update();
+        this.#update();
         if (this.#state) this.#state = { ...this.#state, online: false };
         this.#emit('offline', err);
       },
@@ -173,7 +175,7 @@ class Radio extends Movane {
         descriptor.value = {
           [key](...args) {
             const result = method.apply(this, args);
-            this.#poller.update();
+            this.#update();
             return result;
           },
         }[key];
@@ -182,12 +184,29 @@ class Radio extends Movane {
     }
   }
 
+  // The program stays alive while the radio is followed, unless unref().
+  ref() {
+    this.#keepAlive.ref();
+    return this;
+  }
+
+  unref() {
+    this.#keepAlive.unref();
+    return this;
+  }
+
+  // Polling and keeping the program alive, as the radio is now followed.
+  #update() {
+    this.#poller.update();
+    this.#keepAlive.update(this.#supervisor.following && this.listenerCount('change') > 0);
+  }
+
   // Closed or destroyed: no polling, reopening or watchdog.
   #stop() {
     this.#supervisor.stop();
     this.#events.forget();
     this.#watchdog.stop();
-    this.#poller.update();
+    this.#update();
     if (this.#state) this.#state = { ...this.#state, online: false };
   }
 

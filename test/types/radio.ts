@@ -21,7 +21,8 @@ async function radio(): Promise<void> {
   r.off('transmit-timeout', () => {});
   const n: number = r.listenerCount('change');
   await r.setPtt(false);
+  const same: Radio = r.unref().ref();
   await r.close();
-  void [plain, dummy, frequency, last, online, n];
+  void [plain, dummy, frequency, last, online, n, same];
 }
 void radio;
