@@ -9,6 +9,12 @@ export interface ConnectionInfo {
   currentModel: number;
 }
 
+/** The third argument of `new Movane(model, port, options)`. */
+export interface MovaneOptions {
+  /** How a host:port address is reached: through rigctld (the default) or by the model's own backend. */
+  network?: 'rigctld' | 'direct';
+}
+
 /** Hamlib's rig type names, as reported in the model catalogue. */
 export type RigType =
   | 'Other'
@@ -242,8 +248,11 @@ export declare class Movane {
    * address ("[::1]:4532", "::1:4532", with an optional "%zone" of at most 15
    * characters) and a port from 1 to 65535.
    * Throws a TypeError for an unknown model or an address of another form.
+   * `options.network`: how a host:port is reached, `'rigctld'` (the default:
+   * Hamlib's network model 2) or `'direct'` (the model's own backend, as for a
+   * serial line served over TCP or Hamlib's flrig client, model 4).
    */
-  constructor(model: number, port?: string);
+  constructor(model: number, port?: string, options?: MovaneOptions);
 
   // Lifecycle
   /** Opens the connection; resolves 0 (also when already open). */
@@ -452,8 +461,8 @@ export declare class Movane {
 }
 
 
-/** Options of `new Radio(model, port, options)`. */
-export interface RadioOptions {
+/** Options of `new Radio(model, port, options)`; `network` as for `Movane`. */
+export interface RadioOptions extends MovaneOptions {
   /**
    * Milliseconds between snapshots (default 250). Given, the radio is polled
    * while open even without a 'change' listener; otherwise only while one is

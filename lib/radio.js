@@ -58,7 +58,8 @@ class Radio extends Movane {
     const options = args.length >= 2 && args[args.length - 1] !== null && typeof args[args.length - 1] === 'object'
       ? args.pop() : undefined;
     const read = readOptions(options);
-    super(...args);
+    if (read.movane) super(args[0], args[1], read.movane);
+    else super(...args);
     EventEmitter.call(this);
     this.#supervisor = new Supervisor(read.reconnect, {
       isOpen: () => movane.getConnectionInfo.call(this).isOpen,

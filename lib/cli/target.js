@@ -4,7 +4,7 @@
 const fs = require('fs');
 const { Movane, internals } = require('../native');
 const { Radio } = require('../radio');
-const { UsageError, parseModel } = require('./options');
+const { UsageError, parseModel, parseNetwork } = require('./options');
 
 function modelName(model) {
   const entry = Movane.getSupportedRigs().find((r) => r.rigModel === model);
@@ -12,19 +12,21 @@ function modelName(model) {
 }
 
 const DUMMY = 1;
+// Hamlib's model of a rigctld client.
+const NETWORK_MODEL = 2;
 // The command line prints only its own output: Hamlib's change callbacks
 // (a Radio's go to the Radio) print nothing.
-function newMovane(model, port) {
-  const rig = port === undefined ? new Movane(model) : new Movane(model, port);
+function newMovane(model, port, network) {
+  const rig = new Movane(model, port, { network });
   internals.redirectChanges(rig);
   return rig;
 }
 
-// The radio of --model and --port (constructed, not opened), and how
-// messages name it.
+// The radio of --model, --port and --network (constructed, not opened), and
+// how messages name it.
 function target(values, construct = newMovane) {
   const model = parseModel(values.model);
-  const rig = construct(model, values.port);
+  const rig = construct(model, values.port, parseNetwork(values.network));
   const info = rig.getConnectionInfo();
   // The dummy rig has no line: the default path it carries is not used.
   const portPath = model === DUMMY && values.port === undefined ? '' : info.portPath;
@@ -34,7 +36,8 @@ function target(values, construct = newMovane) {
     model,
     name,
     portPath,
-    network: info.connectionType === 'network',
+    // What answers at a host:port (none for a serial line).
+    network: info.connectionType !== 'network' ? '' : info.currentModel === NETWORK_MODEL ? 'rigctld' : 'its server',
     title: `${name} (model ${model})${portPath ? ` on ${portPath}` : ''}`,
     where: portPath ? `${name} on ${portPath}` : name,
   };
@@ -44,7 +47,7 @@ function target(values, construct = newMovane) {
 function hint(t, code) {
   switch (code) {
     case 'RIG_EIO':
-      if (t.network) return `nothing answers at ${t.portPath}; check that rigctld runs there`;
+      if (t.network) return `nothing answers at ${t.portPath}; check that ${t.network} runs there`;
       if (!t.portPath) return '';
       if (!fs.existsSync(t.portPath)) return 'no such device; check --port';
       try {
@@ -90,7 +93,7 @@ async function call(t, what, fn) {
 
 // The same for a command that follows the radio: a Radio with these options.
 function radioTarget(values, options) {
-  return target(values, (model, port) => (port === undefined ? new Radio(model, options) : new Radio(model, port, options)));
+  return target(values, (model, port, network) => new Radio(model, port, { ...options, network }));
 }
 
 const open = (t) => call(t, `cannot open ${t.where}`, () => t.rig.open());

@@ -14,7 +14,8 @@ function positive(value, what) {
   return value;
 }
 
-// { poll, reconnect, maxTransmitMs } -> { pollSet, poll, reconnect: false | { first, max }, maxTransmitMs (0: off) }
+// { poll, reconnect, maxTransmitMs, network } -> { pollSet, poll, reconnect: false | { first, max },
+// maxTransmitMs (0: off), movane: Movane's own options (network, which Movane checks) }
 function readOptions(options = {}) {
   if (options === null || typeof options !== 'object') throw refuse('Radio options must be an object');
   const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0 };
@@ -30,6 +31,7 @@ function readOptions(options = {}) {
     if (read.reconnect.max < read.reconnect.first) throw refuse('reconnect.max must not be less than reconnect.first');
   }
   if (options.maxTransmitMs !== undefined) read.maxTransmitMs = positive(options.maxTransmitMs, 'maxTransmitMs');
+  read.movane = options.network === undefined ? undefined : { network: options.network };
   return read;
 }
 
