@@ -83,8 +83,21 @@ export type VfoName = 'VFO-A' | 'VFO-B';
 export type VfoText = 'VFO-A' | 'VFO-B' | 'VFO-MEM' | 'VFO-CURR';
 /** Passband words of `setMode`; no word asks for the normal width. */
 export type PassbandWord = 'narrow' | 'wide';
-/** Hamlib's mode names, e.g. "USB", "LSB", "CW", "FM", "AM", "PKTUSB", "RTTY". */
-export type ModeName = string;
+/**
+ * The mode names results report: Hamlib's first name for each mode, or ""
+ * for a mode Hamlib has no name for. LSBD1 to USBD3 exist from Hamlib 4.7.
+ */
+export type ModeText =
+  | 'AM' | 'AM-D' | 'CW' | 'USB' | 'LSB' | 'RTTY' | 'FM' | 'FM-D' | 'WFM' | 'CWR' | 'RTTYR' | 'AMS' | 'PKTLSB'
+  | 'PKTUSB' | 'PKTFMN' | 'ECSSUSB' | 'ECSSLSB' | 'FAX' | 'SAM' | 'SAL' | 'SAH' | 'DSB' | 'FMN' | 'P25' | 'D-STAR'
+  | 'DPMR' | 'NXDN-VN' | 'NXDN-N' | 'DCR' | 'AMN' | 'PSK' | 'PSKR' | 'C4FM' | 'SPEC' | 'CWN' | 'IQ' | 'ISBUSB'
+  | 'ISBLSB' | 'LSBD1' | 'LSBD2' | 'LSBD3' | 'USBD1' | 'USBD2' | 'USBD3' | '';
+/**
+ * The mode names a mode argument takes (case-sensitive, as Hamlib reads
+ * them): the names results report and Hamlib's other spellings of the same
+ * modes. Another name throws "Invalid mode: NAME".
+ */
+export type ModeName = Exclude<ModeText, ''> | 'CW-R' | 'RTTY-R' | 'LSB-D' | 'USB-D' | 'PKTFM' | 'PKTAM';
 /** Repeater shift words accepted by `setRepeaterShift`. */
 export type RepeaterShiftWord = 'NONE' | 'none' | 'MINUS' | 'minus' | '-' | 'PLUS' | 'plus' | '+';
 /** Repeater shift texts reported by `getRepeaterShift`. */
@@ -92,14 +105,14 @@ export type RepeaterShiftText = 'None' | '-' | '+';
 
 /** Result of `getMode()`. */
 export interface ModeInfo {
-  mode: ModeName;
+  mode: ModeText;
   /** Passband width in Hz. */
   bandwidth: number;
 }
 
 /** Result of `getSplitMode()`. */
 export interface SplitModeInfo {
-  mode: ModeName;
+  mode: ModeText;
   /** Transmit passband width in Hz. */
   width: number;
 }
@@ -127,15 +140,20 @@ export type FunctionName =
   | 'APF' | 'TUNER' | 'XIT' | 'RIT' | 'LOCK' | 'MUTE' | 'VSC' | 'REV' | 'SQL' | 'ABM' | 'BC'
   | 'MBC' | 'AFC' | 'SATMODE' | 'SCOPE' | 'RESUME' | 'TBURST';
 
-/** Hamlib's parameter names (`rig_parse_parm`, case-sensitive). */
-export type ParmName = 'ANN' | 'APO' | 'BACKLIGHT' | 'BEEP' | 'TIME' | 'BAT' | 'KEYLIGHT' | 'SCREENSAVER';
+/**
+ * Hamlib's parameter names (`rig_parse_parm`, case-sensitive); AFIF to
+ * AFIF_ACC exist from Hamlib 4.6 (before, they throw "Invalid parameter name").
+ */
+export type ParmName =
+  | 'ANN' | 'APO' | 'BACKLIGHT' | 'BEEP' | 'TIME' | 'BAT' | 'KEYLIGHT' | 'SCREENSAVER'
+  | 'AFIF' | 'BANDSELECT' | 'KEYERTYPE' | 'AFIF_LAN' | 'AFIF_WLAN' | 'AFIF_ACC';
 
 /** A memory channel as `setMemoryChannel` writes it; every key is optional. */
 export interface MemoryChannelData {
   /** Receive frequency in Hz. */
   frequency?: number;
-  /** Hamlib mode name ("USB", "FM", ...); an unknown name stores no mode. */
-  mode?: string;
+  /** Hamlib mode name ("USB", "FM", ...); "" stores no mode. */
+  mode?: ModeName | '';
   /** Passband width in Hz. */
   bandwidth?: number;
   /**
@@ -280,7 +298,7 @@ export declare class Movane {
   /** Keys (true) or unkeys (false) the transmitter. */
   setPtt(ptt: boolean): Promise<number>;
   /** Hamlib's names of the modes of the model; answers in every state. */
-  getSupportedModes(): string[];
+  getSupportedModes(): Exclude<ModeText, ''>[];
 
   // Split
   /** Sets the transmit frequency in Hz (1 kHz to 10 GHz). */
@@ -380,9 +398,9 @@ export declare class Movane {
 
   // Transmit power conversion
   /** Relative power (0.0 to 1.0) to milliwatts for a frequency (Hz) and mode. */
-  power2mW(power: number, frequency: number, mode: string): Promise<number>;
+  power2mW(power: number, frequency: number, mode: ModeName): Promise<number>;
   /** Milliwatts (0 to 10,000,000) to relative power for a frequency (Hz) and mode. */
-  mW2power(milliwatts: number, frequency: number, mode: string): Promise<number>;
+  mW2power(milliwatts: number, frequency: number, mode: ModeName): Promise<number>;
   // Serial port configuration
   /**
    * Sets one serial or timing setting from a string, open or not; the line
@@ -488,7 +506,7 @@ export interface RadioSnapshot {
   /** The current VFO's frequency in Hz. */
   frequency?: number;
   /** The current VFO's mode and passband width in Hz. */
-  mode?: ModeName;
+  mode?: ModeText;
   passband?: number;
   /** The current VFO. */
   vfo?: VfoText;
@@ -498,11 +516,11 @@ export interface RadioSnapshot {
   split?: boolean;
   txVfo?: 'VFO-A' | 'VFO-B';
   txFrequency?: number;
-  txMode?: ModeName;
+  txMode?: ModeText;
   txPassband?: number;
   /** The other VFO (B when A is current, A when B is), where the model addresses it without switching. */
   otherFrequency?: number;
-  otherMode?: ModeName;
+  otherMode?: ModeText;
   otherPassband?: number;
   /** Signal strength in dB relative to S9. */
   strength?: number;
@@ -598,3 +616,11 @@ export interface SerialPortInfo {
  * `root` stands for "/" (a copy of /dev and /sys).
  */
 export function listPorts(options?: { root?: string }): Promise<SerialPortInfo[]>;
+
+/** The default export, `import movane from 'movane'`: the same as the named exports (and as `require('movane')`). */
+declare const movane: {
+  Movane: typeof Movane;
+  Radio: typeof Radio;
+  listPorts: typeof listPorts;
+};
+export default movane;

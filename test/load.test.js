@@ -24,14 +24,23 @@ test('the module looks for libhamlib.so.4 in its own directory first and is buil
   assert.strictEqual(r.stdout.trim(), 'Movane');
 });
 
-test('require and import give the class', () => {
+test('require and import give the class; import\'s default export is what require gives', () => {
   const r = spawnSync(process.execPath, ['--input-type=module', '-e', `
-    import { Movane } from ${JSON.stringify(path.join(root, 'index.mjs'))};
+    import movane, { Movane, Radio, listPorts } from ${JSON.stringify(path.join(root, 'index.mjs'))};
     import { createRequire } from 'node:module';
     const req = createRequire(import.meta.url);
-    console.log(typeof Movane, req(${JSON.stringify(root)}).Movane === Movane);
+    const required = req(${JSON.stringify(root)});
+    console.log(JSON.stringify({
+      type: typeof Movane,
+      same: required.Movane === Movane && movane.Movane === Movane && movane.Radio === Radio && movane.listPorts === listPorts,
+      defaultIsRequired: movane === required && required.default === required,
+      keys: Object.keys(required),
+    }));
   `], { encoding: 'utf8' });
-  assert.strictEqual(r.stdout.trim(), 'function true', r.stderr);
+  assert.strictEqual(r.status, 0, r.stderr);
+  assert.deepStrictEqual(JSON.parse(r.stdout), {
+    type: 'function', same: true, defaultIsRequired: true, keys: ['Movane', 'Radio', 'listPorts'],
+  });
 });
 
 test('a missing build says what is missing and how to get it', () => {
