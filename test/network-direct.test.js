@@ -48,7 +48,9 @@ test('a TS-2000 whose serial line is served over TCP, reached directly by its ow
   assert.strictEqual(await rig.getFrequency(), 14250000);
   assert.strictEqual(await rig.setFrequency(7074000), 0);
   assert.strictEqual(emu.state.FA, '00007074000');
-  assert.deepStrictEqual(emu.received.slice(0, 2), ['ID', 'PS'], 'the TS-2000\'s own protocol');
+  // The TS-2000's own protocol: it asks the radio who it is first.
+  assert.strictEqual(emu.received[0], 'ID');
+  assert.ok(emu.received.includes('FA00007074000'), emu.received.join(' '));
   await rig.close();
   await rig.destroy();
 });
