@@ -68,10 +68,12 @@ NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
   return NodeMovane::Unwrap(info[0].As<Napi::Object>());
 }
 
-Napi::Value Snapshot(const Napi::CallbackInfo& info) {
+// A job of Radio's on the object's queue, with the open guard.
+template <class Worker>
+Napi::Value StartJob(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
-  return StartWorker<SnapshotAsyncWorker>(owner, info.Env());
+  return StartWorker<Worker>(owner, info.Env());
 }
 
 // redirectChanges(movane, listener): the object's change callbacks go to the
@@ -150,7 +152,8 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
     result.Set("passband", number(static_cast<double>(passband)));
   }
   if (read & kVfo) result.Set("vfo", VfoText(vfo));
-  if (read & kPtt) result.Set("ptt", ptt.value == RIG_PTT_ON);
+  // On for the mic and data inputs too.
+  if (read & kPtt) result.Set("ptt", ptt.value != RIG_PTT_OFF);
   if (read & kSplit) {
     bool on = split.value == RIG_SPLIT_ON;
     result.Set("split", on);
@@ -171,9 +174,22 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
   return result;
 }
 
+int FreshPttAsyncWorker::Call(RIG* rig) {
+  readable = ReadsPtt(rig);
+  if (!readable) return RIG_OK;
+  CacheOff fresh(rig);
+  return rig_get_ptt(rig, RIG_VFO_CURR, ptt.Out());
+}
+
+Napi::Value FreshPttAsyncWorker::Result(Napi::Env env) {
+  if (!readable) return env.Null();
+  return Napi::Boolean::New(env, ptt.value != RIG_PTT_OFF);
+}
+
 Napi::Object RadioInternals(Napi::Env env) {
   Napi::Object internals = Napi::Object::New(env);
-  internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
+  internals.Set("snapshot", Napi::Function::New(env, StartJob<SnapshotAsyncWorker>, "snapshot"));
+  internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
   internals.Set("redirectChanges", Napi::Function::New(env, RedirectChangesOf, "redirectChanges"));
   return internals;

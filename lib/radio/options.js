@@ -4,12 +4,18 @@ const { CODES, withCode } = require('../errors');
 
 const DEFAULT_POLL_MS = 250;
 const DEFAULT_RECONNECT = { first: 500, max: 10000 };
+// The longest wait a Node timer holds: a longer one fires after 1 ms.
+const LONGEST_TIMER_MS = 2 ** 31 - 1;
 
 const refuse = (message) => withCode(new TypeError(message), CODES.INVALID_ARGUMENT);
 
-function positive(value, what) {
+// A number of milliseconds a timer can wait; what names it in the error.
+function timerMs(value, what) {
   if (typeof value !== 'number' || !(value > 0) || !Number.isFinite(value)) {
     throw refuse(`${what} must be a positive number of milliseconds`);
+  }
+  if (value > LONGEST_TIMER_MS) {
+    throw withCode(new RangeError(`${what} must be at most ${LONGEST_TIMER_MS} milliseconds`), CODES.OUT_OF_RANGE);
   }
   return value;
 }
@@ -19,7 +25,7 @@ function positive(value, what) {
 function readOptions(options = {}) {
   if (options === null || typeof options !== 'object') throw refuse('Radio options must be an object');
   const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0 };
-  if (read.pollSet) read.poll = positive(options.poll, 'poll');
+  if (read.pollSet) read.poll = timerMs(options.poll, 'poll');
   if (options.reconnect === false) {
     read.reconnect = false;
   } else if (options.reconnect !== undefined) {
@@ -27,12 +33,12 @@ function readOptions(options = {}) {
       throw refuse('reconnect must be false or { first, max }');
     }
     const { first = DEFAULT_RECONNECT.first, max = Math.max(first, DEFAULT_RECONNECT.max) } = options.reconnect;
-    read.reconnect = { first: positive(first, 'reconnect.first'), max: positive(max, 'reconnect.max') };
+    read.reconnect = { first: timerMs(first, 'reconnect.first'), max: timerMs(max, 'reconnect.max') };
     if (read.reconnect.max < read.reconnect.first) throw refuse('reconnect.max must not be less than reconnect.first');
   }
-  if (options.maxTransmitMs !== undefined) read.maxTransmitMs = positive(options.maxTransmitMs, 'maxTransmitMs');
+  if (options.maxTransmitMs !== undefined) read.maxTransmitMs = timerMs(options.maxTransmitMs, 'maxTransmitMs');
   read.movane = options.network === undefined ? undefined : { network: options.network };
   return read;
 }
 
-module.exports = { readOptions };
+module.exports = { readOptions, LONGEST_TIMER_MS };

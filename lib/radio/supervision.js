@@ -10,6 +10,19 @@
 const LOST = new Set(['RIG_EIO']);
 const TIMED_OUT = new Set(['RIG_ETIMEOUT']);
 const TIMEOUTS_BEFORE_OFFLINE = 3;
+// And the failures after which a command may still have reached the radio.
+const MAY_HAVE_REACHED = new Set([...LOST, ...TIMED_OUT, 'RIG_EPROTO', 'RIG_ETRUNC']);
+
+function mayHaveReached(err) {
+  return MAY_HAVE_REACHED.has(err && err.code);
+}
+
+// And those of a call the radio (or the daemon's) does not have.
+const UNAVAILABLE = new Set(['RIG_ENAVAIL', 'RIG_ENIMPL']);
+
+function unavailable(err) {
+  return UNAVAILABLE.has(err && err.code);
+}
 
 class Supervisor {
   #reconnect;
@@ -128,4 +141,4 @@ class Supervisor {
   }
 }
 
-module.exports = { Supervisor };
+module.exports = { Supervisor, mayHaveReached, unavailable };
