@@ -7,6 +7,8 @@ const CODES = Object.freeze({
   OFFLINE: 'MOVANE_OFFLINE',
   // An argument refused (a Radio's options, the constructor's).
   INVALID_ARGUMENT: 'MOVANE_INVALID_ARGUMENT',
+  // A number outside its range (a Radio's timer options).
+  OUT_OF_RANGE: 'MOVANE_OUT_OF_RANGE',
   // movane.node could not be loaded, or not with the installed Hamlib.
   LOAD_FAILED: 'MOVANE_LOAD_FAILED',
 });
