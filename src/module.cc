@@ -4,6 +4,7 @@
 #include "error_codes.h"
 #include "release.h"
 #include "rig_connection.h"
+#include "served.h"
 #include "snapshot.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
@@ -110,6 +111,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   Napi::Object internals = RadioInternals(env);
   internals.Set("errorCodes", ErrorCodeNames(env));
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", internals, napi_default));
+  exports.DefineProperty(Napi::PropertyDescriptor::Value("served", ServedInternals(env), napi_default));
   InitRelease(env, exports);
   return exports;
 }

@@ -26,20 +26,21 @@ test('the module looks for libhamlib.so.4 in its own directory first and is buil
 
 test('require and import give the class; import\'s default export is what require gives', () => {
   const r = spawnSync(process.execPath, ['--input-type=module', '-e', `
-    import movane, { Movane, Radio, listPorts } from ${JSON.stringify(path.join(root, 'index.mjs'))};
+    import movane, { Movane, Radio, listPorts, serve } from ${JSON.stringify(path.join(root, 'index.mjs'))};
     import { createRequire } from 'node:module';
     const req = createRequire(import.meta.url);
     const required = req(${JSON.stringify(root)});
     console.log(JSON.stringify({
       type: typeof Movane,
-      same: required.Movane === Movane && movane.Movane === Movane && movane.Radio === Radio && movane.listPorts === listPorts,
+      same: required.Movane === Movane && movane.Movane === Movane && movane.Radio === Radio && movane.listPorts === listPorts
+        && movane.serve === serve,
       defaultIsRequired: movane === required && required.default === required,
       keys: Object.keys(required),
     }));
   `], { encoding: 'utf8' });
   assert.strictEqual(r.status, 0, r.stderr);
   assert.deepStrictEqual(JSON.parse(r.stdout), {
-    type: 'function', same: true, defaultIsRequired: true, keys: ['Movane', 'Radio', 'listPorts'],
+    type: 'function', same: true, defaultIsRequired: true, keys: ['Movane', 'Radio', 'listPorts', 'serve'],
   });
 });
 

@@ -108,7 +108,8 @@ test('npm pack installs offline into an empty project and works from CommonJS, E
     run(process.execPath, ['--input-type=module', '-e', "import * as m from 'movane'; console.log(Object.keys(m).join())"], { cwd: project }),
   ];
   // ESM's namespace has the default export beside the named ones.
-  assert.deepStrictEqual(names.map((r) => [r.status, r.out.trim()]), [[0, 'Movane,Radio,listPorts'], [0, 'Movane,Radio,default,listPorts']]);
+  assert.deepStrictEqual(names.map((r) => [r.status, r.out.trim()]),
+    [[0, 'Movane,Radio,listPorts,serve'], [0, 'Movane,Radio,default,listPorts,serve']]);
   const version = run(path.join(project, 'node_modules', '.bin', 'movane'), ['version'], { cwd: project });
   assert.strictEqual(version.status, 0, version.out);
   assert.match(version.out, /^Hamlib 4\./);
