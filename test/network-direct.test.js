@@ -2,8 +2,9 @@
 // { network: 'direct' }: a host:port address reached by the model's own
 // backend, as a radio whose serial line is on the network (ser2net, a
 // serial server) is; here the TS-2000 emulator's line exposed over TCP by
-// socat. The default stays rigctld's (Hamlib's model 2), and an address is
-// checked the same way either way.
+// socat, and Hamlib's flrig client against movane serve. The default stays
+// rigctld's (Hamlib's model 2), and an address is checked the same way
+// either way.
 const test = require('node:test');
 const assert = require('node:assert');
 const { spawn, execFile } = require('child_process');
@@ -77,6 +78,25 @@ test('a Radio and the command line take the network option too', async (t) => {
   const report = JSON.parse(run.stdout);
   assert.strictEqual(report.frequency, 7074000);
   assert.strictEqual(report.connection.currentModel, TS2000);
+});
+
+test('Hamlib\'s flrig client (model 4), reached directly, drives a radio that movane serve shares over flrig\'s protocol', async (t) => {
+  const { serve } = require(root);
+  const radio = new Radio(1);
+  await radio.open();
+  const served = await serve(radio, { rigctld: false, flrig: '127.0.0.1:0' });
+  t.after(async () => {
+    await served.close();
+    await radio.close();
+    await radio.destroy();
+  });
+  const flrig = new Movane(4, served.addresses.flrig, { network: 'direct' });
+  assert.strictEqual(flrig.getConnectionInfo().currentModel, 4);
+  await flrig.open();
+  assert.strictEqual(await flrig.setFrequency(7074000), 0);
+  assert.strictEqual(await radio.getFrequency(), 7074000);
+  await flrig.close();
+  await flrig.destroy();
 });
 
 test('the network option: rigctld by default, the address checked either way, other values refused', () => {
