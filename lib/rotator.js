@@ -9,11 +9,13 @@
 const EventEmitter = require('events');
 const { Rotator: NativeRotator, rotatorInternals: internals } = require('./native');
 const { changes, defineSupervised, defineEmitter } = require('./following');
-const { readFollowOptions } = require('./radio/options');
+const { readFollowOptions, refuse } = require('./radio/options');
 const { Poller } = require('./radio/polling');
 const { Supervisor } = require('./radio/supervision');
+const { KeepAlive } = require('./radio/keep-alive');
+const { CODES, withCode } = require('./errors');
 
-const OFFLINE_MESSAGE = 'Rotator is offline';
+const offline = () => Promise.reject(withCode(new Error('Rotator is offline'), CODES.OFFLINE));
 const DEFAULT_RESOLUTION = 1;
 // Methods that only read or write the handle's own settings.
 const HANDLE_SETTINGS = new Set(['setConfig', 'getConfig']);
@@ -26,15 +28,15 @@ const TARGET_ENDS = new Set(['stop', 'park', 'move', 'reset']);
 
 const native = NativeRotator.prototype;
 
-// { poll, reconnect, resolution } -> Radio's reading of the first two, and
-// the resolution in degrees.
+// { poll, reconnect, network, resolution } -> Radio's reading of the
+// first three, and the resolution in degrees.
 function readOptions(options = {}) {
   const read = readFollowOptions(options, 'Rotator');
   read.resolution = DEFAULT_RESOLUTION;
   if (options.resolution !== undefined) {
     const { resolution } = options;
     if (typeof resolution !== 'number' || !(resolution > 0) || !(resolution < 360)) {
-      throw new TypeError('resolution must be a number of degrees above 0 and below 360');
+      throw refuse('resolution must be a number of degrees above 0 and below 360');
     }
     read.resolution = resolution;
   }
@@ -51,6 +53,7 @@ function azimuthApart(a, b) {
 class Rotator extends NativeRotator {
   #supervisor;
   #poller;
+  #keepAlive = new KeepAlive();
   #resolution;
   // The snapshot the next one is compared with (null: report every field).
   #snapshot = null;
@@ -62,7 +65,8 @@ class Rotator extends NativeRotator {
     const options = args.length >= 2 && args[args.length - 1] !== null && typeof args[args.length - 1] === 'object'
       ? args.pop() : undefined;
     const read = readOptions(options);
-    super(...args);
+    if (read.movane) super(args[0], args[1], read.movane);
+    else super(...args);
     EventEmitter.call(this);
     this.#resolution = read.resolution;
     this.#supervisor = new Supervisor(read.reconnect, {
@@ -72,10 +76,10 @@ class Rotator extends NativeRotator {
     }, {
       followed: () => {
         this.#snapshot = null;
-        this.#poller.update();
+        this.#update();
       },
       offline: (err) => {
-        this.#poller.update();
+        this.#update();
         if (this.#state) this.#state = { ...this.#state, online: false };
         this.#emit('offline', err);
       },
@@ -85,8 +89,7 @@ class Rotator extends NativeRotator {
       },
     });
     this.#poller = new Poller(read.poll, {
-      wanted: () => this.#supervisor.following && !this.#supervisor.offline
-        && (read.pollSet || this.listenerCount('change') > 0 || (this.#target !== null && this.listenerCount('arrived') > 0)),
+      wanted: () => this.#supervisor.following && !this.#supervisor.offline && (read.pollSet || this.#listened()),
       idle: () => internals.queueLength(this) === 0,
       read: () => this.#read(),
     });
@@ -98,7 +101,7 @@ class Rotator extends NativeRotator {
   get target() { return this.#target && { ...this.#target }; }
 
   getState() {
-    if (this.#supervisor.offline) return Promise.reject(new Error(OFFLINE_MESSAGE));
+    if (this.#supervisor.offline) return offline();
     return this.#read();
   }
 
@@ -116,12 +119,12 @@ class Rotator extends NativeRotator {
   }
 
   setPosition(azimuth, elevation) {
-    if (this.#supervisor.offline) return Promise.reject(new Error(OFFLINE_MESSAGE));
+    if (this.#supervisor.offline) return offline();
     const pending = native.setPosition.call(this, azimuth, elevation);
     const target = { azimuth, elevation: elevation === undefined ? 0 : elevation };
     return this.#supervisor.supervise(pending).then((status) => {
       this.#target = target;
-      this.#poller.update();
+      this.#update();
       return status;
     });
   }
@@ -130,19 +133,44 @@ class Rotator extends NativeRotator {
   // watched for the failures that mean the rotator is gone.
   static {
     defineSupervised(Rotator.prototype, native, (name) => OWN.has(name) || SYNCHRONOUS.has(name), (rotator, name, method, args) => {
-      if (rotator.#supervisor.offline && !HANDLE_SETTINGS.has(name)) return Promise.reject(new Error(OFFLINE_MESSAGE));
+      if (rotator.#supervisor.offline && !HANDLE_SETTINGS.has(name)) return offline();
       const pending = method.apply(rotator, args);
-      if (TARGET_ENDS.has(name)) rotator.#target = null;
+      if (TARGET_ENDS.has(name)) {
+        rotator.#target = null;
+        rotator.#update();
+      }
       return rotator.#supervisor.supervise(pending);
     });
-    defineEmitter(Rotator.prototype, (rotator) => rotator.#poller.update());
+    defineEmitter(Rotator.prototype, (rotator) => rotator.#update());
+  }
+
+  // The program stays alive while the rotator is followed, unless unref().
+  ref() {
+    this.#keepAlive.ref();
+    return this;
+  }
+
+  unref() {
+    this.#keepAlive.unref();
+    return this;
+  }
+
+  // Someone listens: for changes, or for the arrival at a position set.
+  #listened() {
+    return this.listenerCount('change') > 0 || (this.#target !== null && this.listenerCount('arrived') > 0);
+  }
+
+  // Polling and keeping the program alive, as the rotator is now followed.
+  #update() {
+    this.#poller.update();
+    this.#keepAlive.update(this.#supervisor.following && this.#listened());
   }
 
   // Closed or destroyed: no polling, reopening or target.
   #stop() {
     this.#supervisor.stop();
     this.#target = null;
-    this.#poller.update();
+    this.#update();
     if (this.#state) this.#state = { ...this.#state, online: false };
   }
 
@@ -169,7 +197,7 @@ class Rotator extends NativeRotator {
     if (moving || azimuthApart(state.azimuth, target.azimuth) > this.#resolution
       || Math.abs(state.elevation - target.elevation) > this.#resolution) return;
     this.#target = null;
-    this.#poller.update();
+    this.#update();
     this.#emit('arrived', { azimuth: state.azimuth, elevation: state.elevation }, target);
   }
 

@@ -1,6 +1,7 @@
 #include "module.h"
 
 #include "environment.h"
+#include "error_codes.h"
 #include "exit_guard.h"
 #include "release.h"
 #include "rig_connection.h"
@@ -138,7 +139,9 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   NodeRotator::KeepClass(env, rotator);
   exports.Set(Napi::String::New(env, "Rotator"), rotator);
   // Not enumerable: the module's exports stay its classes.
-  exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
+  Napi::Object internals = RadioInternals(env);
+  internals.Set("errorCodes", ErrorCodeNames(env));
+  exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", internals, napi_default));
   exports.DefineProperty(Napi::PropertyDescriptor::Value("served", ServedInternals(env), napi_default));
   exports.DefineProperty(Napi::PropertyDescriptor::Value("rotatorInternals", RotatorInternals(env), napi_default));
   InitRelease();

@@ -23,6 +23,29 @@ void CopyPath(char (&dest)[HAMLIB_FILPATHLEN], const char* src) {
   dest[n] = '\0';
 }
 
+// The third argument, { network: daemon | 'direct' }: true in *direct for
+// 'direct' (an address is the model's own backend's), false for the daemon
+// or none given; false with a TypeError thrown for anything else.
+bool DirectNetwork(const Napi::CallbackInfo& info, const char* daemon, bool* direct) {
+  Napi::Env env = info.Env();
+  *direct = false;
+  if (info.Length() < 3 || info[2].IsUndefined()) return true;
+  if (!info[2].IsObject()) {
+    ThrowTypeError(env, "Options must be an object");
+    return false;
+  }
+  Napi::Value network = info[2].As<Napi::Object>().Get("network");
+  if (env.IsExceptionPending()) return false;
+  if (network.IsUndefined()) return true;
+  std::string word = network.IsString() ? network.As<Napi::String>().Utf8Value() : "";
+  if (word != daemon && word != "direct") {
+    ThrowTypeError(env, std::string("network must be '") + daemon + "' or 'direct'");
+    return false;
+  }
+  *direct = word == "direct";
+  return true;
+}
+
 }  // namespace
 
 bool IsNetworkAddress(const char* path) {
@@ -42,7 +65,7 @@ Napi::Object ConnectionInfo(Napi::Env env, bool network, const char* path, bool 
   return result;
 }
 
-bool ObjectAddress::Read(const Napi::CallbackInfo& info, const char* invalidModel) {
+bool ObjectAddress::Read(const Napi::CallbackInfo& info, const char* invalidModel, const char* daemon) {
   Napi::Env env = info.Env();
   if (info.Length() == 0) {
     ThrowTypeError(env, "Wrong number of arguments");
@@ -58,8 +81,11 @@ bool ObjectAddress::Read(const Napi::CallbackInfo& info, const char* invalidMode
     std::string text = info[1].As<Napi::String>().Utf8Value();
     CopyPath(path, text.c_str());
   }
+  bool direct;
+  if (!DirectNetwork(info, daemon, &direct)) return false;
   model = ModelNumber(info[0].As<Napi::Number>().DoubleValue());
   network = IsNetworkAddress(path);
+  viaDaemon = network && !direct;
   // Hamlib parses the path into fixed buffers at open.
   std::string pathFault = PortPathFault(path, network);
   if (!pathFault.empty()) {

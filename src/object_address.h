@@ -1,7 +1,9 @@
 // The address every object over a Hamlib handle is made with, read from its
-// constructor's (model, port) the one way: the model number, the port path
-// as Hamlib's fixed buffer holds it, and whether that path names a daemon
-// (which the object then reaches through Hamlib's network model).
+// constructor's (model, port, { network }) the one way: the model number,
+// the port path as Hamlib's fixed buffer holds it, whether that path is a
+// host:port, and whether it is then the daemon's (rigctld, rotctld: reached
+// through Hamlib's network model) or the model's own line on the network
+// ({ network: 'direct' }: ser2net, a serial server).
 #ifndef MOVANE_OBJECT_ADDRESS_H
 #define MOVANE_OBJECT_ADDRESS_H
 
@@ -16,12 +18,16 @@ struct ObjectAddress {
   uint32_t model = 0;
   char path[HAMLIB_FILPATHLEN] = {0};
   bool network = false;
+  // A host:port that is the daemon's.
+  bool viaDaemon = false;
 
-  // Reads info[0] (the model) and info[1] (the port, when a string; else
-  // /dev/ttyUSB0). False, with a TypeError thrown, when there is no
-  // argument ("Wrong number of arguments"), the model is not a number
-  // (invalidModel) or the path is one Hamlib cannot parse safely.
-  bool Read(const Napi::CallbackInfo& info, const char* invalidModel);
+  // Reads info[0] (the model), info[1] (the port, when a string; else
+  // /dev/ttyUSB0) and info[2] ({ network: daemon | 'direct' }, daemon being
+  // "rigctld" or "rotctld"; by default the daemon's). False, with a
+  // TypeError thrown, when there is no argument ("Wrong number of
+  // arguments"), the model is not a number (invalidModel), the options are
+  // not those, or the path is one Hamlib cannot parse safely.
+  bool Read(const Napi::CallbackInfo& info, const char* invalidModel, const char* daemon);
 };
 
 // What getConnectionInfo() reports of any object: how it is reached, its

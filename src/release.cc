@@ -6,6 +6,8 @@
 #include "exit_guard.h"
 #include "release_sequence.h"
 
+#include "change_events.h"
+
 namespace {
 
 // Objects whose Morse Hamlib may still hold, under its lock.
@@ -25,7 +27,14 @@ int Unkey(RIG* rig, bool once) {
   return once ? InOneTry(*RigPort(rig), unkey) : unkey();
 }
 
-const ReleaseKind<RIG> kRadio = {&Unkey, &ReleaseFailure, &rig_close, &rig_cleanup};
+// A released handle's change callbacks go with it.
+int CleanupRig(RIG* rig) {
+  int status = rig_cleanup(rig);
+  if (status == RIG_OK) ForgetChanges(rig);
+  return status;
+}
+
+const ReleaseKind<RIG> kRadio = {&Unkey, &ReleaseFailure, &rig_close, &CleanupRig};
 
 // Hamlib 4.6 and later send Morse from a queue on a thread of their own, and
 // a close while text is queued leaves that queue locked: the next

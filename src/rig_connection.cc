@@ -27,11 +27,12 @@ bool NodeMovane::isNetworkAddress(const char* port) { return IsNetworkAddress(po
 NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
   Napi::Env env = info.Env();
   ObjectAddress address;
-  if (!address.Read(info, "Invalid Rig number")) return;
+  if (!address.Read(info, "Invalid Rig number", "rigctld")) return;
   std::memcpy(portPath, address.path, sizeof(portPath));
   originalModel = address.model;
   isNetworkRig = address.network;
-  rig_model_t model = isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel;
+  viaRigctld = address.viaDaemon;
+  rig_model_t model = viaRigctld ? RIG_MODEL_NETRIGCTL : originalModel;
 
   RIG* rig;
   {
@@ -41,7 +42,7 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
   if (!rig) {
     std::string message = "Unable to initialize rig (model: " + std::to_string(model) +
                           "). Please check if the model number is valid.";
-    ThrowTypeError(env, message);
+    ThrowTypeError(env, ErrorCode::kUnknownModel, message);
     return;
   }
 
@@ -49,7 +50,9 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
   // that rig_open takes the path from, wherever this version keeps either.
   rig_set_conf(rig, rig_token_lookup(rig, "rig_pathname"), portPath);
   // A model without a serial line keeps its own port type: forcing serial
-  // would make the dummy rig open its path as a tty.
+  // would make the dummy rig open its path as a tty. An address reached
+  // directly is the model's own backend's over TCP (Hamlib makes it UDP for
+  // Icom's).
   if (isNetworkRig) {
     RigPort(rig)->type.rig = RIG_PORT_NETWORK;
   } else if (rig->caps->port_type == RIG_PORT_SERIAL) {
@@ -61,5 +64,5 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
 
 Napi::Value NodeMovane::GetConnectionInfo(const Napi::CallbackInfo& info) {
   return ConnectionInfo(info.Env(), isNetworkRig, portPath, IsOpen(), originalModel,
-                        isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel);
+                        viaRigctld ? RIG_MODEL_NETRIGCTL : originalModel);
 }

@@ -64,7 +64,9 @@ class NodeRotator : public HamlibObject<NodeRotator, ROT> {
   bool IsNetwork() const { return isNetwork; }
 
  private:
+  // A host:port; and, unless reached directly, rotctld's.
   bool isNetwork = false;
+  bool viaRotctld = false;
   rot_model_t originalModel = 0;
   char portPath[HAMLIB_FILPATHLEN] = {0};
 };

@@ -91,7 +91,7 @@ bool Destroyed(NodeRotator* owner) {
 const confparams* SettingArgument(NodeRotator* owner, Napi::Value nameArgument) {
   std::string name = nameArgument.As<Napi::String>().Utf8Value();
   const confparams* setting = FindSetting(owner, name);
-  if (!setting) ThrowError(nameArgument.Env(), "Unknown configuration parameter: " + name);
+  if (!setting) ThrowError(nameArgument.Env(), ErrorCode::kInvalidArgument, "Unknown configuration parameter: " + name);
   return setting;
 }
 
@@ -133,7 +133,7 @@ Napi::Value NodeRotator::GetInfo(const Napi::CallbackInfo& info) {
 Napi::Value NodeRotator::GetCapabilities(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   return WithHandle([&](ROT* rot) -> Napi::Value {
-    if (!rot) return ThrowError(env, kDestroyedMessage);
+    if (!rot) return ThrowError(env, ErrorCode::kDestroyed, kDestroyedMessage);
     const rot_caps& caps = *rot->caps;
     const rot_state& state = *RotState(rot);
     Napi::Object result = Napi::Object::New(env);
@@ -166,11 +166,12 @@ Napi::Value NodeRotator::SetConfig(const Napi::CallbackInfo& info) {
   const confparams* setting = SettingArgument(this, info[0]);
   if (!setting) return env.Null();
   if (std::strcmp(setting->name, kPathToken) == 0) {
-    return ThrowError(env, "The port is given when the Rotator is made: rot_pathname cannot be set");
+    return ThrowError(env, ErrorCode::kInvalidArgument,
+                      "The port is given when the Rotator is made: rot_pathname cannot be set");
   }
   std::string value = info[1].ToString().Utf8Value();
   std::string fault = ValueFault(*setting, value);
-  if (!fault.empty()) return ThrowError(env, fault);
+  if (!fault.empty()) return ThrowError(env, ErrorCode::kInvalidArgument, fault);
   token_t token = setting->token;
   return StartWorker<RotatorSetConfigWorker>(this, env, [&](auto& w) {
     w.token = token;

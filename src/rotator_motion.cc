@@ -175,7 +175,10 @@ Napi::Value NodeRotator::Reset(const Napi::CallbackInfo& info) {
     if (!info[0].IsString()) return ThrowTypeError(env, "Expected reset type as string");
     std::string name = info[0].As<Napi::String>().Utf8Value();
     const Named<rot_reset_t>* row = FindName(kResetTypes, name);
-    if (!row) return ThrowError(env, "Invalid reset type: " + name + " (valid: " + NameList(kResetTypes) + ")");
+    if (!row) {
+      return ThrowError(env, ErrorCode::kInvalidArgument,
+                        "Invalid reset type: " + name + " (valid: " + NameList(kResetTypes) + ")");
+    }
     resetType = row->value;
   }
   return StartWorker<RotatorResetWorker>(this, env, [&](auto& w) { w.resetType = resetType; });
@@ -187,7 +190,10 @@ Napi::Value NodeRotator::Move(const Napi::CallbackInfo& info) {
   if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, "Expected direction as string");
   std::string name = info[0].As<Napi::String>().Utf8Value();
   const Named<Direction>* row = FindName(kDirections, name);
-  if (!row) return ThrowError(env, "Invalid direction: " + name + " (valid: " + NameList(kDirections) + ")");
+  if (!row) {
+    return ThrowError(env, ErrorCode::kInvalidArgument,
+                      "Invalid direction: " + name + " (valid: " + NameList(kDirections) + ")");
+  }
   int speed = ROT_SPEED_NOCHANGE;
   if (info.Length() >= 2 && !info[1].IsUndefined()) {
     if (!info[1].IsNumber()) return ThrowTypeError(env, "Expected speed as number");

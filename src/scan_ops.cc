@@ -108,7 +108,10 @@ Napi::Value NodeMovane::Reset(const Napi::CallbackInfo& info) {
   if (info.Length() >= 1 && info[0].IsString()) {
     std::string name = info[0].As<Napi::String>().Utf8Value();
     const Named<reset_t>* row = FindName(kResetTypes, name);
-    if (!row) return ThrowError(env, "Invalid reset type: " + name + " (valid: " + NameList(kResetTypes) + ")");
+    if (!row) {
+      return ThrowError(env, ErrorCode::kInvalidArgument,
+                        "Invalid reset type: " + name + " (valid: " + NameList(kResetTypes) + ")");
+    }
     resetType = row->value;
   }
   return StartWorker<ResetAsyncWorker>(this, env, [&](auto& w) { w.resetType = resetType; });

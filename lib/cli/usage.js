@@ -12,6 +12,8 @@ options:
                          a rotator model, default 1, the dummy rotator)
   --port P               serial device or rigctld host:port (default /dev/ttyUSB0;
                          the dummies need none; for rotator, rotctld's host:port)
+  --network direct       a host:port is the radio's own line on the network
+                         (ser2net, a serial server, flrig), not rigctld
   --json                 print JSON (JSON lines for monitor) instead of text
   -h, --help             print this help
 `;

@@ -27,18 +27,18 @@ function resolveModel(text) {
   throw new UsageError(`--model must be a rotator model's number or name, not "${text}" (movane rotator models lists them)`);
 }
 
-// What to check, from Hamlib's text for a failure, in a rotator's words;
-// a line or daemon that is not there as for a radio.
-function hint(t, message) {
-  switch (message) {
-    case 'Communication timed out':
+// What to check, from the failure's code, in a rotator's words; a line or
+// daemon that is not there as for a radio.
+function hint(t, code) {
+  switch (code) {
+    case 'RIG_ETIMEOUT':
       return `the rotator does not answer; check that its controller is on, the cable and --model ${t.model}`;
-    case 'Protocol error':
+    case 'RIG_EPROTO':
       return `the answers are not those of a ${t.name}; check --model`;
-    case 'Feature not available':
+    case 'RIG_ENAVAIL':
       return `a ${t.name} cannot do this`;
     default:
-      return lineHint(t, message);
+      return lineHint(t, code);
   }
 }
 
@@ -54,7 +54,8 @@ function rotatorTarget(values, options = {}) {
     throw new UsageError(err.message);
   }
   const info = rot.getConnectionInfo();
-  const network = info.connectionType === 'network';
+  // What answers at a host:port (none for a serial line).
+  const network = info.connectionType === 'network' ? 'rotctld' : '';
   // The dummy rotator has no line: the default path it carries is not used.
   const portPath = model === DUMMY && values.port === undefined ? '' : info.portPath;
   const name = `${entry.mfgName} ${entry.modelName}`;
@@ -66,7 +67,6 @@ function rotatorTarget(values, options = {}) {
     portPath,
     network,
     where,
-    daemon: 'rotctld',
     hint,
     title: network ? where : `${name} (rotator model ${model})${portPath ? ` on ${portPath}` : ''}`,
   };
