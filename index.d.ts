@@ -666,6 +666,8 @@ export interface RotatorOptions {
   reconnect?: { first?: number; max?: number } | false;
   /** Degrees within which a position set counts as reached ('arrived'; default 1). */
   resolution?: number;
+  /** A host:port is rotctld's (the default), or the model's own controller on the network ('direct': ser2net, a serial server). */
+  network?: 'rotctld' | 'direct';
 }
 
 /** One reading of the rotator by `getState()`: the status only where the model reports it. */
@@ -749,6 +751,9 @@ export declare class Rotator {
   readonly online: boolean;
   /** The position set last and not yet reached, or null. */
   readonly target: RotatorPosition | null;
+  /** A followed rotator (open, listened to) keeps the program alive, as a Radio does; unref() lets it end anyway. */
+  ref(): this;
+  unref(): this;
 
   on<E extends keyof RotatorEvents>(event: E, listener: RotatorEvents[E]): this;
   addListener<E extends keyof RotatorEvents>(event: E, listener: RotatorEvents[E]): this;

@@ -116,7 +116,7 @@ test('supervision: offline with Hamlib\'s text, calls rejected at once, online a
       assert.strictEqual(rot.online, false);
       assert.strictEqual(rot.state.online, false);
       for (const call of [rot.getPosition(), rot.setPosition(10, 10), rot.getState()]) {
-        await assert.rejects(call, { message: 'Rotator is offline' });
+        await assert.rejects(call, { message: 'Rotator is offline', code: 'MOVANE_OFFLINE' });
       }
       // Its settings answer all the same.
       assert.strictEqual(typeof await rot.getConfig('timeout'), 'string');

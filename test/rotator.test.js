@@ -262,3 +262,46 @@ test('a failed open leaves the rotator closed and ready to open again', async ()
     return { first, isOpen, second, position: await rot.getPosition() };`);
   assert.deepStrictEqual(result, { first: 'Communication timed out', isOpen: false, second: 0, position: { azimuth: 0, elevation: 0 } }, stderr);
 });
+
+test('every failure carries its code, and Hamlib\'s its status, as Movane\'s do', async (t) => {
+  const rot = await openDummy(t);
+  const code = (fn) => {
+    try {
+      fn();
+    } catch (e) {
+      return [e.constructor.name, e.code, 'status' in e];
+    }
+    return null;
+  };
+  assert.deepStrictEqual(code(() => new Rotator(99999)), ['TypeError', 'MOVANE_UNKNOWN_MODEL', false]);
+  assert.deepStrictEqual(code(() => new Rotator('x')), ['TypeError', 'MOVANE_INVALID_ARGUMENT', false]);
+  assert.deepStrictEqual(code(() => new Rotator(1, '/dev/null', { network: 'rigctld' })), ['TypeError', 'MOVANE_INVALID_ARGUMENT', false]);
+  assert.deepStrictEqual(code(() => rot.setPosition(999)), ['RangeError', 'MOVANE_OUT_OF_RANGE', false]);
+  assert.deepStrictEqual(code(() => rot.move('UPWARDS')), ['Error', 'MOVANE_INVALID_ARGUMENT', false]);
+  assert.deepStrictEqual(code(() => rot.setConfig('nothing', 1)), ['Error', 'MOVANE_INVALID_ARGUMENT', false]);
+  const closed = new Rotator(1);
+  t.after(() => closed.destroy());
+  assert.deepStrictEqual(code(() => closed.getPosition()), ['TypeError', 'MOVANE_NOT_OPEN', false]);
+  const { result, stderr } = await runWithFaults({ rot_get_position: { status: -5, after: 1 } }, `
+    const rot = new Rotator(1);
+    await rot.open();
+    await rot.getPosition();
+    const failed = await rot.getPosition().catch((e) => ({ message: e.message, code: e.code, status: e.status }));
+    await rot.destroy();
+    const gone = await rot.getConfig('timeout').catch((e) => ({ code: e.code, status: 'status' in e }));
+    return { failed, gone };`);
+  assert.deepStrictEqual(result, { failed: { message: 'Communication timed out', code: 'RIG_ETIMEOUT', status: -5 },
+    gone: { code: 'MOVANE_DESTROYED', status: false } }, stderr);
+});
+
+test('a Rotator reached directly, not through rotctld: the network option as Movane\'s', () => {
+  const direct = new Rotator(601, '192.168.1.20:4001', { network: 'direct' });
+  const daemon = new Rotator(601, '192.168.1.20:4533', { network: 'rotctld' });
+  try {
+    assert.deepStrictEqual([direct.getConnectionInfo().connectionType, direct.getConnectionInfo().currentModel], ['network', 601]);
+    assert.deepStrictEqual([daemon.getConnectionInfo().connectionType, daemon.getConnectionInfo().currentModel], ['network', 2]);
+  } finally {
+    direct.destroy();
+    daemon.destroy();
+  }
+});

@@ -7,6 +7,7 @@ async function rotator(): Promise<void> {
   const r = new Rotator(601, '/dev/ttyUSB1', options);
   const dummy = new Rotator(1);
   const remote = new Rotator(1, { reconnect: false });
+  const direct = new Rotator(601, '192.168.1.20:4001', { network: 'direct' }).unref();
   const models: RotatorModelInfo[] = Rotator.getSupportedRotators();
   await r.open();
   const status: number = await r.setPosition(180, 30);
@@ -33,7 +34,7 @@ async function rotator(): Promise<void> {
   r.off('online', () => {});
   await r.close();
   await r.destroy();
-  void [dummy, remote, models, status, where, flags, info, limit, timeout, az, last, target];
+  void [dummy, remote, direct, models, status, where, flags, info, limit, timeout, az, last, target];
 }
 void rotator;
 
