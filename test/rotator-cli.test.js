@@ -39,7 +39,6 @@ const position = async (port) => (await ask(port, 'p', 2)).map(Number);
 async function daemon(t) {
   const d = await startRotctld();
   t.after(() => d.stop());
-  await sleep(150);
   return d;
 }
 

@@ -73,7 +73,6 @@ const outages = [
     lost: ['IO error'],
     async setUp() {
       let daemon = await startRotctld();
-      await sleep(150);
       return {
         rot: new Rotator(1, daemon.address, { poll: 50, reconnect: RECONNECT }),
         takeAway: () => daemon.stop(),

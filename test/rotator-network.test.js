@@ -15,9 +15,6 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function daemonRotator(t, options) {
   const daemon = await startRotctld();
   t.after(() => daemon.stop());
-  // rotctld can reset a client that connects in the instant after its
-  // readiness probe closed.
-  await sleep(150);
   const rot = new Rotator(1, daemon.address, options);
   t.after(async () => {
     if (rot.getConnectionInfo().isOpen) await rot.close().catch(() => {});

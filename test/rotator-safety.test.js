@@ -140,7 +140,6 @@ function assertStopped(r, { closes }) {
 test('every way of letting go of a turning rotator stops it, with the exit status unchanged', async (t) => {
   const daemon = await startRotctld();
   t.after(() => daemon.stop());
-  await sleep(150);
   for (const c of ENDINGS) {
     await t.test(c.name, async () => {
       const r = await run(c.program(daemon.address), c);
@@ -164,7 +163,6 @@ test('every way of letting go of a turning rotator stops it, with the exit statu
 test('a rotator that never turned, or was stopped, is sent nothing extra', async () => {
   const daemon = await startRotctld();
   try {
-    await sleep(150);
     const cases = [
       { name: 'never turned', body: 'await rot.getPosition(); process.exit(3);', stops: 0 },
       { name: 'turned and stopped', body: 'await rot.setPosition(10, 10); await rot.stop(); process.exit(3);', stops: 1 },

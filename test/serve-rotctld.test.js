@@ -49,7 +49,6 @@ test('rotctl -m 2 prints the same for every command against rotctld and movane s
   t.after(() => daemon.stop());
   const served = await startServe([], { rigctld: false, rotctld: true });
   t.after(() => served.stop());
-  await sleep(150);
   const [expected, actual] = await Promise.all([
     rotctl(['-m', '2', '-r', daemon.address], SCRIPT),
     rotctl(['-m', '2', '-r', served.rotctld], SCRIPT),
@@ -64,7 +63,6 @@ test('the answers rotctld\'s other clients get: plain, extended, with a separato
   t.after(() => daemon.stop());
   const served = await startServe([], { rigctld: false, rotctld: true });
   t.after(() => served.stop());
-  await sleep(150);
   const commands = ['\\dump_state', '+\\dump_state', ';p', '+p', '\\get_pos', '+_', '\\get_info', 's', '+S',
     '+P 1 1', '\\set_pos 0 0', 'M x 50', '+K', 'R x', 'P abc 1', 'M CW 50', '+M 16 50', '+s'];
   const [expected, actual] = await Promise.all([converse(daemon.address, commands), converse(served.rotctld, commands)]);
@@ -82,7 +80,6 @@ test('a rotator a client left turning stops when the server ends', async (t) => 
   // The served rotator is itself a rotctld's, so that it can be read after.
   const daemon = await startRotctld();
   t.after(() => daemon.stop());
-  await sleep(150);
   const served = await startServe(['--rotator-model', '1', '--rotator-port', daemon.address], { rigctld: false, rotctld: true });
   t.after(() => served.stop());
   assert.match(served.stdout(), new RegExp(`rotctld protocol on ${served.rotctld} .* for rotctld at ${daemon.address}`));
