@@ -10,6 +10,7 @@ const fs = require('fs');
 const http = require('http');
 const net = require('net');
 const path = require('path');
+const { panelRotator } = require('./rotator');
 
 const STATIC_DIR = path.join(__dirname, 'static');
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8' };
@@ -88,7 +89,8 @@ function readStatic(secret) {
  * { url, token, address, close() } once listening; `token` is null on
  * loopback unless one is given.
  */
-async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs = HOLD_MS, station = null } = {}) {
+async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs = HOLD_MS, station = null,
+  rotator = null } = {}) {
   const needsToken = !isLoopback(host) || token !== undefined;
   const secret = needsToken ? token || crypto.randomBytes(24).toString('base64url') : null;
   const expected = needsToken ? digest(secret) : null;
@@ -103,6 +105,10 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
   function broadcast(event, data) {
     for (const res of clients.values()) send(res, event, data);
   }
+  // A rotator served beside the radio: its compass on the page.
+  const rot = rotator ? panelRotator(rotator, broadcast) : null;
+  const commandOf = (name) => (Object.prototype.hasOwnProperty.call(COMMANDS, name) ? (body) => COMMANDS[name](radio, body)
+    : rot && Object.prototype.hasOwnProperty.call(rot.commands, name) ? rot.commands[name] : null);
   const info = () => ({
     title,
     holdMs,
@@ -111,6 +117,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     state: radio.state,
     // movane serve's clients, when the panel is one of its protocols.
     ...(station ? { station: station.station() } : {}),
+    ...(rot ? { rotator: { offer: rot.offer, ...rot.picture() } } : {}),
   });
   const onStation = (clients) => broadcast('station', { clients });
   if (station) station.on('station', onStation);
@@ -180,7 +187,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     if (body === null || typeof body !== 'object' || Array.isArray(body)) throw new Refusal(400, 'The request must be a JSON object');
     let pending;
     try {
-      pending = name === 'ptt' ? ptt(body) : COMMANDS[name](radio, body);
+      pending = name === 'ptt' ? ptt(body) : commandOf(name)(body);
     } catch (err) {
       throw err instanceof Refusal ? err : new Refusal(400, err.message);
     }
@@ -237,7 +244,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       if (req.method === 'GET' && url.pathname === '/events') return events(req, res);
       const api = /^\/api\/(\w+)$/.exec(url.pathname);
       if (api) {
-        if (!Object.prototype.hasOwnProperty.call(COMMANDS, api[1]) && api[1] !== 'ptt') throw new Refusal(404, 'No such command');
+        if (!commandOf(api[1]) && api[1] !== 'ptt') throw new Refusal(404, 'No such command');
         if (req.method !== 'POST') throw new Refusal(405, 'Use POST');
         return reply(res, 200, await command(req, api[1]));
       }
@@ -279,6 +286,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     async close() {
       for (const [event, fn] of Object.entries(listeners)) radio.off(event, fn);
       if (station) station.off('station', onStation);
+      if (rot) rot.close();
       const holder = pttHolder;
       for (const res of clients.values()) res.end();
       clients.clear();

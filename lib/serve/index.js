@@ -90,7 +90,7 @@ async function serve(radio, options = {}) {
     }
     if (wanted.panel) {
       const { servePanel } = require('./panel');
-      servers.panel = await servePanel(hub, wanted.panel, { title });
+      servers.panel = await servePanel(hub, wanted.panel, { title, rotator });
     }
   } catch (err) {
     await closeAll();

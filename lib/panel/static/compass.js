@@ -9,6 +9,8 @@
   const SVG = 'http://www.w3.org/2000/svg';
   const RADIUS = 90;
   const LABELS = [['N', 0], ['E', 90], ['S', 180], ['W', 270]];
+  // How long the mark the operator moves ignores the rotator's readings.
+  const EDIT_HOLD_MS = 1500;
 
   const svg = (name, attributes) => {
     const node = document.createElementNS(SVG, name);
@@ -29,6 +31,7 @@
     let limits = null;
     let position = null;
     let chosen = null;
+    let editedAt = -Infinity;
 
     // The rose's face: ticks every 10 degrees, longer every 30, the four points.
     const face = [svg('circle', { cx: 100, cy: 100, r: RADIUS, class: 'rose-rim' })];
@@ -45,19 +48,22 @@
     }
     el.rose.prepend(...face);
 
-    // A bearing the rotator can turn to, as the value within its limits
-    // (a rotator from -180 to 180 takes 270 as -90).
+    // A bearing as the value within the rotator's limits nearest where it
+    // points now (a rotator from -180 to 450 reaches 350 as -10 too: the
+    // shorter turn is taken).
     function within(bearing) {
-      let a = wrap(bearing);
-      if (a > limits.maxAzimuth) a -= 360;
-      if (a < limits.minAzimuth) a += 360;
-      return Math.min(limits.maxAzimuth, Math.max(limits.minAzimuth, Math.round(a)));
+      const near = position ? position.azimuth : 0;
+      const a = Math.round(wrap(bearing));
+      const reachable = [a - 360, a, a + 360].filter((v) => v >= limits.minAzimuth && v <= limits.maxAzimuth);
+      if (reachable.length === 0) return Math.min(limits.maxAzimuth, Math.max(limits.minAzimuth, a));
+      return reachable.reduce((best, v) => (Math.abs(v - near) < Math.abs(best - near) ? v : best));
     }
 
+    // SVG has no hidden property: shown or not by its display.
     function draw(node, bearing) {
-      node.hidden = bearing === undefined || bearing === null;
-      if (node.hidden) return;
-      node.setAttribute('transform', `rotate(${wrap(bearing)} 100 100)`);
+      const none = bearing === undefined || bearing === null;
+      node.style.display = none ? 'none' : '';
+      if (!none) node.setAttribute('transform', `rotate(${wrap(bearing)} 100 100)`);
     }
 
     function choose(azimuth) {
@@ -83,7 +89,9 @@
       const from = chosen !== null ? chosen : position ? position.azimuth : 0;
       if (steps[event.key] !== undefined) {
         choose(from + steps[event.key]);
+        editedAt = performance.now();
       } else if (event.key === 'Enter' && chosen !== null) {
+        editedAt = -Infinity;
         point(chosen, elevation());
       } else {
         return;
@@ -114,8 +122,9 @@
     function show({ online, error, state, target }) {
       position = state && state.azimuth !== undefined ? state : position;
       draw(el.needle, position ? position.azimuth : undefined);
-      // The mark shows where it turns to; once there, where it was pointed.
-      if (target) choose(target.azimuth);
+      // The mark shows where it turns to (unless the operator is moving it);
+      // once there, where it was pointed.
+      if (target && performance.now() - editedAt > EDIT_HOLD_MS) choose(target.azimuth);
       else if (chosen === null) draw(el.mark, undefined);
       el.azimuth.textContent = position ? `${position.azimuth}°` : '-';
       if (position && document.activeElement !== el.elevation && limits && limits.elevation) {

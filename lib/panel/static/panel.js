@@ -208,6 +208,16 @@
     }));
   }
 
+  // The rotator's compass, where one is served beside the radio.
+  const compass = window.movanePanel.compass({
+    rotator: $('rotator'), rose: $('rose'), needle: $('needle'), mark: $('mark'), azimuth: $('rotator-azimuth'),
+    elevation: $('elevation'), elevationRow: $('elevation-row'), elevationValue: $('elevation-value'),
+    status: $('rotator-status'), stop: $('rotator-stop'),
+  }, {
+    point: (azimuth, elevation) => send('point', { azimuth, elevation }).catch(() => {}),
+    stop: () => send('stopRotator', {}).catch(() => {}),
+  });
+
   const events = new EventSource(`events${query}`);
   events.addEventListener('hello', (event) => {
     const hello = JSON.parse(event.data);
@@ -223,7 +233,13 @@
     showOnline(hello.online);
     if (hello.state) show(hello.state);
     if (hello.station) showStation(hello.station);
+    compass.offer(hello.rotator ? hello.rotator.offer : null);
+    if (hello.rotator) {
+      $('rotator-title').textContent = `Rotator: ${hello.rotator.offer.title}`;
+      compass.show(hello.rotator);
+    }
   });
+  events.addEventListener('rotator', (event) => compass.show(JSON.parse(event.data)));
   events.addEventListener('state', (event) => show(JSON.parse(event.data).state));
   events.addEventListener('station', (event) => showStation(JSON.parse(event.data).clients));
   events.addEventListener('offline', (event) => showOnline(false, JSON.parse(event.data).error));
