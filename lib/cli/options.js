@@ -12,8 +12,15 @@ class UsageError extends Error {
   }
 }
 
-// The options of every command that works on a radio, and of those that can print JSON.
-const RADIO_OPTIONS = { model: { type: 'string' }, port: { type: 'string' } };
+// The options of every command that works on a radio (the radio, and the
+// line it is reached through: lib/cli/line.js), and of those that can print JSON.
+const RADIO_OPTIONS = {
+  model: { type: 'string' },
+  port: { type: 'string' },
+  set: { type: 'string', multiple: true },
+  'ptt-type': { type: 'string' },
+  'dcd-type': { type: 'string' },
+};
 const JSON_OPTION = { json: { type: 'boolean' } };
 
 // parseArgs's own texts, in the words of this command line.
@@ -51,16 +58,20 @@ function parse(name, command, args) {
   return parsed;
 }
 
-function parseModel(text) {
-  if (text === undefined) return 1;
-  if (!/^\d+$/.test(text)) throw new UsageError(`--model must be a model number, not "${text}"`);
-  return Number(text);
-}
-
-function positiveCount(text, option, unit) {
+// A whole number of units from 1 to max (a timer holds no more than 2^31 - 1 ms).
+function positiveCount(text, option, unit, max = 2 ** 31 - 1) {
   if (text === undefined) return undefined;
   if (!/^\d+$/.test(text) || Number(text) === 0) throw new UsageError(`${option} must be a number of ${unit}, not "${text}"`);
+  if (Number(text) > max) throw new UsageError(`${option} must be at most ${max} ${unit}, not ${text}`);
   return Number(text);
 }
 
-module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, parseModel, positiveCount };
+// A word of a closed set, as given or with the case of its entry in words.
+function oneOf(text, option, words) {
+  if (words.includes(text)) return text;
+  const folded = words.find((word) => word.toLowerCase() === text.toLowerCase());
+  if (folded !== undefined) return folded;
+  throw new UsageError(`${option} must be one of ${words.join(', ')}, not "${text}"`);
+}
+
+module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, positiveCount, oneOf };
