@@ -15,7 +15,8 @@ test('movane version, models and status', () => {
 
   const kenwood = cli('models', 'kenwood');
   assert.strictEqual(kenwood.status, 0);
-  const lines = kenwood.stdout.trim().split('\n');
+  const [header, ...lines] = kenwood.stdout.trim().split('\n');
+  assert.match(header, /^model {2}maker {4}name +type +status$/);
   assert.ok(lines.length > 5);
   assert.ok(lines.every((l) => /Kenwood/i.test(l)), 'filtered by maker');
   assert.ok(lines.some((l) => /^\s*2014\s+Kenwood\s+TS-2000/.test(l)));
@@ -67,7 +68,7 @@ test('usage errors exit 2 with the offending word and the usage on stderr, and o
   }
   for (const [args, message] of [
     [['status', '--model', 'abc'], 'movane: unknown model "abc" (movane models lists the models Hamlib supports)'],
-    [['set', '--freq', '14.074MHz'], 'movane: --freq must be a number of Hz, not "14.074MHz"'],
+    [['set', '--freq', '14.074MHzz'], 'movane: --freq must be a frequency such as 14074000, 7074k or 14.074M, not "14.074MHzz"'],
     [['panel', '--listen', 'radio'], 'movane: --listen takes HOST:PORT, not "radio"'],
     [['panel', '--max-transmit=-5'], 'movane: --max-transmit must be a number of seconds, not "-5"'],
   ]) {

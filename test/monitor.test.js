@@ -65,8 +65,9 @@ test('monitor prints readable lines; a radio that cannot be opened exits 1 with 
   await until('two lines', () => run.lines.length >= 2);
   run.child.kill('SIGTERM');
   assert.deepStrictEqual(await run.exited, { code: 0, signal: null }, run.stderr);
-  assert.match(run.lines[0], /^\d\d:\d\d:\d\d\.\d{3} {2}frequency 145\.000 000 MHz {2}mode FM {2}passband 15 kHz {2}VFO VFO-A/);
-  assert.match(run.lines[1], /^\d\d:\d\d:\d\d\.\d{3} {2}S-meter S/, 'the dummy rig\'s meter moves; nothing else changed');
+  const clock = '\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)';
+  assert.match(run.lines[0], new RegExp(`^${clock} {2}frequency 145\\.000 000 MHz {2}mode FM {2}passband 15 kHz {2}VFO VFO-A`));
+  assert.match(run.lines[1], new RegExp(`^${clock} {2}S-meter S`), 'the dummy rig\'s meter moves; nothing else changed');
 
   const bad = monitor(['--model', '2014', '--port', '/dev/nonexistent']);
   assert.deepStrictEqual(await bad.exited, { code: 1, signal: null });

@@ -45,10 +45,20 @@ async function run(values) {
 }
 
 module.exports = {
-  usage: `  serial [--set NAME=VALUE,...] [--ptt-type TYPE] [--dcd-type TYPE] [--open]
-                         show (and change) the serial settings and line types
-                         without opening the radio; --open then opens it once
-`,
+  synopsis: 'serial [--open]',
+  summary: 'show the serial settings and line types (as the radio options leave them) '
+    + 'without opening the radio; --open then opens it once with them',
+  help: {
+    options: [
+      ['--open', 'open the radio once with these settings, to prove them'],
+      ['--ptt T, --dcd T', 'the same as --ptt-type and --dcd-type'],
+    ],
+    examples: [
+      'serial --model ts2000 --port /dev/ttyUSB0',
+      'serial --model ts2000 --port /dev/ttyUSB0 --set rate=9600,serial_parity=Even --ptt-type RTS',
+      'serial --model IC-7300 --port /dev/ttyUSB0 --set rate=19200 --open',
+    ],
+  },
   options: {
     ...RADIO_OPTIONS, ...JSON_OPTION,
     ptt: { type: 'string' }, dcd: { type: 'string' }, open: { type: 'boolean' },
