@@ -25,7 +25,8 @@ async function main(argv) {
   const command = commands[name];
   const { values, positionals } = parse(name, command, named ? argv.slice(1) : argv);
   if (values.help) {
-    process.stdout.write(commandHelp(name));
+    // Without a command, the usage of them all.
+    process.stdout.write(named ? commandHelp(name) : usage());
     return;
   }
   await command.run(values, positionals);

@@ -1,8 +1,9 @@
 'use strict';
-// What a rigctld serves: the model number its \dump_state gives on its
-// second line (the first is the protocol's version), asked on a connection
-// of its own. Nothing reaches the radio; any failure only means the title
-// names the daemon alone.
+// What a rigctld tells of itself, asked on a connection of its own (one
+// command, then the end): the model number its \dump_state gives on its
+// second line (the first is the protocol's version), and how long it
+// answers reads from its cache (\get_cache). Nothing reaches the radio; a
+// daemon that does not answer leaves the answer undefined.
 const net = require('net');
 
 // "host:port" or "[v6]:port" -> { host, port }, or null.
@@ -14,27 +15,33 @@ function splitAddress(address) {
   return host && Number.isInteger(port) && port > 0 && port < 65536 ? { host, port } : null;
 }
 
-// The model number the daemon at address serves, or undefined (within timeoutMs).
-function daemonModel(address, timeoutMs) {
+// The lines of the daemon's answer to one command (within timeoutMs).
+function ask(address, command, timeoutMs) {
   const where = splitAddress(address);
-  if (!where) return Promise.resolve(undefined);
+  if (!where) return Promise.resolve([]);
   return new Promise((resolve) => {
     let answer = '';
     const socket = net.connect(where);
     const done = () => {
       clearTimeout(timer);
       socket.destroy();
-      const lines = answer.split('\n');
-      resolve(lines.length > 2 && /^\d+$/.test(lines[1].trim()) ? Number(lines[1].trim()) : undefined);
+      resolve(answer.split('\n').map((line) => line.trim()));
     };
     const timer = setTimeout(done, timeoutMs);
     socket.setEncoding('latin1');
     // The daemon answers the one command, then sees the end and closes.
-    socket.on('connect', () => socket.end('\\dump_state\n'));
+    socket.on('connect', () => socket.end(`${command}\n`));
     socket.on('data', (chunk) => { answer += chunk; });
     socket.on('close', done);
     socket.on('error', () => {});
   });
 }
 
-module.exports = { daemonModel };
+const whole = (line) => (line !== undefined && /^\d+$/.test(line) ? Number(line) : undefined);
+
+// The model number the daemon at address serves.
+const daemonModel = async (address, timeoutMs) => whole((await ask(address, '\\dump_state', timeoutMs))[1]);
+// The daemon's cache time-out in milliseconds.
+const daemonCacheMs = async (address, timeoutMs) => whole((await ask(address, '\\get_cache', timeoutMs))[0]);
+
+module.exports = { daemonModel, daemonCacheMs };

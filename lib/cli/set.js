@@ -4,7 +4,8 @@
 // set, what it then reports printed, and the radio closed. A value refused
 // is refused before anything is opened, so a command is never half applied.
 const { UsageError, RADIO_OPTIONS, JSON_OPTION, oneOf } = require('./options');
-const { withRadio, call } = require('./target');
+const { withRadio, call, DAEMON_QUERY_MS } = require('./target');
+const { daemonCacheMs } = require('./daemon');
 const { readStatus, statusText } = require('./report');
 const { print } = require('./print');
 const { parseFrequency } = require('../panel/static/format.js');
@@ -39,6 +40,20 @@ function checkMode(t, mode) {
   if (modes.length > 0 && !modes.includes(mode)) throw new UsageError(`Invalid mode: ${mode} (one of ${modes.join(', ')})`);
 }
 
+// The report waits until no answer kept from before the settings can be
+// given. Some of Hamlib's backends keep an answer for 500 ms whatever the
+// cache setting (the Kenwood family's IF, which carries VFO, split and PTT:
+// right after selecting VFO B it still says A). A daemon answers from its
+// own cache, which may still hold the old values (Hamlib 4.5's rigctld
+// keeps the old passband with the new mode): then its cache time.
+const KEPT_MS = 500;
+const MAX_DAEMON_CACHE_MS = 5000;
+async function keptAnswersExpired(t) {
+  let ms = KEPT_MS;
+  if (t.network) ms = Math.max(ms, Math.min(await daemonCacheMs(t.portPath, DAEMON_QUERY_MS) || 0, MAX_DAEMON_CACHE_MS));
+  await new Promise((resolve) => setTimeout(resolve, ms + 10));
+}
+
 // The command line's values -> what to do, or a UsageError.
 function readRequest(values) {
   if (values.freq === undefined && values.mode === undefined && values.vfo === undefined) {
@@ -65,6 +80,7 @@ async function run(values) {
       await call(radio, `${where}: cannot set the frequency`, () => rig.setFrequency(request.frequency));
     }
     if (request.mode !== undefined) await call(radio, `${where}: cannot set the mode`, () => rig.setMode(...request.modeArgs));
+    await keptAnswersExpired(radio);
     return [radio, await readStatus(radio, {}, { json: values.json })];
   }, check);
   print(values, report, (r) => statusText(t.title, r));

@@ -135,4 +135,4 @@ async function withRadio(values, work, check = () => {}) {
   }
 }
 
-module.exports = { target, radioTarget, radioFailure, call, prepare, open, withRadio };
+module.exports = { DAEMON_QUERY_MS, target, radioTarget, radioFailure, call, prepare, open, withRadio };
