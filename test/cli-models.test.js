@@ -50,7 +50,10 @@ test('movane models TEXT: the same matching, a header, aligned columns, exit 1 f
     runCli(['models', 'ic7300']), runCli(['models', 'Elecraft K3']), runCli(['models', 'video4linux']),
     runCli(['models', 'no-such-radio']), runCli(['models', 'no-such-radio', '--json']),
   ]);
-  assert.deepStrictEqual(table(byName.stdout).slice(1).map((l) => l.trim().split(/ {2,}/).slice(0, 3)), [['3073', 'Icom', 'IC-7300']]);
+  // Every row's name contains it (Hamlib 4.7 has an IC-7300MK2 too).
+  const found = table(byName.stdout).slice(1).map((l) => l.trim().split(/ {2,}/).slice(0, 3));
+  assert.deepStrictEqual(found[0], ['3073', 'Icom', 'IC-7300']);
+  assert.ok(found.every(([, , name]) => name.replace('-', '').startsWith('IC7300')), found.join(' '));
   assert.deepStrictEqual(table(withMaker.stdout).slice(1).map((l) => l.trim().split(/ {2,}/)[2]), ['K3', 'K3S']);
   // The columns start where the header's labels start, whatever the maker's length.
   const [header, ...rows] = table(long.stdout);

@@ -17,13 +17,14 @@ const RATE = 9600;
 const takesLine = (command) => Boolean(command.options && command.options.set && command.options['ptt-type']);
 const RADIO_COMMANDS = Object.keys(commands).filter((name) => takesLine(commands[name]));
 
-// What each radio command needs besides the radio to do its work.
+// What each radio command needs besides the radio to do its work, and
+// whether it then runs until interrupted.
 const WORK = {
-  status: () => [],
-  set: () => ['--freq', '7074k'],
-  monitor: () => [],
-  panel: async () => ['--listen', `127.0.0.1:${await freePort()}`],
-  serial: () => ['--open'],
+  status: { args: () => [] },
+  set: { args: () => ['--freq', '7074k'] },
+  monitor: { args: () => [], untilInterrupted: true },
+  panel: { args: async () => ['--listen', `127.0.0.1:${await freePort()}`], untilInterrupted: true },
+  serial: { args: () => ['--open'] },
 };
 
 test('every command that opens a radio has a row here', () => {
@@ -42,7 +43,7 @@ test.describe('a TS-2000 at 9600 baud', () => {
   async function work(name, args) {
     const run = startCli([name, ...radio(), ...args]);
     const first = await run.firstLine;
-    const { code } = await run.stop();
+    const { code } = await (WORK[name].untilInterrupted ? run.stop() : run.exited);
     return { code, first, stderr: run.stderr };
   }
 
@@ -55,7 +56,7 @@ test.describe('a TS-2000 at 9600 baud', () => {
   test('with --set rate=9600 each command works', async () => {
     for (const name of RADIO_COMMANDS) {
       const before = emu.received.length;
-      const r = await work(name, [...await WORK[name](), '--set', `rate=${RATE}`, '--ptt-type', 'RIG', '--dcd-type', 'RIG']);
+      const r = await work(name, [...await WORK[name].args(), '--set', `rate=${RATE}`, '--ptt-type', 'RIG', '--dcd-type', 'RIG']);
       assert.deepStrictEqual([r.code, r.stderr], [0, ''], name);
       assert.ok(r.first, `${name} printed`);
       assert.ok(emu.received.slice(before).includes('FA'), `${name} talked to the radio`);
@@ -80,7 +81,7 @@ test.describe('a TS-2000 at 9600 baud', () => {
     // before any of it is applied (set is refused as a whole).
     const runs = [];
     for (const name of RADIO_COMMANDS) {
-      for (const [args, message] of cases) runs.push([[name, ...radio(), ...await WORK[name](), ...args], message]);
+      for (const [args, message] of cases) runs.push([[name, ...radio(), ...await WORK[name].args(), ...args], message]);
     }
     const busy = net.createServer();
     await new Promise((resolve) => busy.listen(0, '127.0.0.1', resolve));
@@ -124,7 +125,8 @@ test('through rigctld: the title names the daemon and what it serves; a refused 
   t.after(() => daemon.stop());
   const r = await runCli(['status', '--port', daemon.address]);
   assert.strictEqual(r.status, 0, r.stderr);
-  assert.strictEqual(r.stdout.split('\n')[0], `rigctld at ${daemon.address}, serving Hamlib Dummy (model 1)`);
+  // (Hamlib 4.6's client prints the daemon's banner on standard output first.)
+  assert.ok(r.stdout.split('\n').includes(`rigctld at ${daemon.address}, serving Hamlib Dummy (model 1)`), r.stdout);
 
   const refused = await runCli(['set', '--port', daemon.address, '--freq', '7074000', '--mode', 'FOO']);
   assert.strictEqual(refused.status, 2, refused.stderr);
