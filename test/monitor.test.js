@@ -2,28 +2,11 @@
 // movane monitor: one line per change until interrupted, offline and online.
 const test = require('node:test');
 const assert = require('node:assert');
-const path = require('path');
-const { spawn } = require('child_process');
 const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
+const { startCli } = require('./helpers/cli');
 
-const bin = path.join(__dirname, '..', 'bin', 'movane.js');
-
-function monitor(args) {
-  const child = spawn(process.execPath, [bin, 'monitor', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
-  const run = { child, lines: [], stderr: '' };
-  let pending = '';
-  child.stdout.setEncoding('utf8');
-  child.stdout.on('data', (d) => {
-    pending += d;
-    const parts = pending.split('\n');
-    pending = parts.pop();
-    run.lines.push(...parts);
-  });
-  child.stderr.on('data', (d) => { run.stderr += d; });
-  run.exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
-  return run;
-}
+const monitor = (args) => startCli(['monitor', ...args]);
 
 test('monitor --json: every field first, then only what changed, offline and online, until interrupted', async (t) => {
   const emu = await emulator.start();
