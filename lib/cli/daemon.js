@@ -6,6 +6,9 @@
 // daemon that does not answer leaves the answer undefined.
 const net = require('net');
 
+// How long an answer is waited for.
+const QUERY_MS = 3000;
+
 // "host:port" or "[v6]:port" -> { host, port }, or null.
 function splitAddress(address) {
   const colon = address.lastIndexOf(':');
@@ -15,8 +18,8 @@ function splitAddress(address) {
   return host && Number.isInteger(port) && port > 0 && port < 65536 ? { host, port } : null;
 }
 
-// The lines of the daemon's answer to one command (within timeoutMs).
-function ask(address, command, timeoutMs) {
+// The lines of the daemon's answer to one command.
+function ask(address, command, timeoutMs = QUERY_MS) {
   const where = splitAddress(address);
   if (!where) return Promise.resolve([]);
   return new Promise((resolve) => {
@@ -40,8 +43,8 @@ function ask(address, command, timeoutMs) {
 const whole = (line) => (line !== undefined && /^\d+$/.test(line) ? Number(line) : undefined);
 
 // The model number the daemon at address serves.
-const daemonModel = async (address, timeoutMs) => whole((await ask(address, '\\dump_state', timeoutMs))[1]);
+const daemonModel = async (address) => whole((await ask(address, '\\dump_state'))[1]);
 // The daemon's cache time-out in milliseconds.
-const daemonCacheMs = async (address, timeoutMs) => whole((await ask(address, '\\get_cache', timeoutMs))[0]);
+const daemonCacheMs = async (address) => whole((await ask(address, '\\get_cache'))[0]);
 
 module.exports = { daemonModel, daemonCacheMs };

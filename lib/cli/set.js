@@ -4,7 +4,7 @@
 // set, what it then reports printed, and the radio closed. A value refused
 // is refused before anything is opened, so a command is never half applied.
 const { UsageError, RADIO_OPTIONS, JSON_OPTION, oneOf } = require('./options');
-const { withRadio, call, DAEMON_QUERY_MS } = require('./target');
+const { withRadio, call } = require('./target');
 const { daemonCacheMs } = require('./daemon');
 const { readStatus, statusText } = require('./report');
 const { print } = require('./print');
@@ -50,7 +50,7 @@ const KEPT_MS = 500;
 const MAX_DAEMON_CACHE_MS = 5000;
 async function keptAnswersExpired(t) {
   let ms = KEPT_MS;
-  if (t.network) ms = Math.max(ms, Math.min(await daemonCacheMs(t.portPath, DAEMON_QUERY_MS) || 0, MAX_DAEMON_CACHE_MS));
+  if (t.network) ms = Math.max(ms, Math.min(await daemonCacheMs(t.portPath) || 0, MAX_DAEMON_CACHE_MS));
   await new Promise((resolve) => setTimeout(resolve, ms + 10));
 }
 

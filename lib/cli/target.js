@@ -11,8 +11,6 @@ const { parseLine, applyLine } = require('./line');
 const { daemonModel } = require('./daemon');
 
 const DUMMY = 1;
-// How long the title waits for a daemon to say what it serves.
-const DAEMON_QUERY_MS = 3000;
 const newMovane = (model, port) => (port === undefined ? new Movane(model) : new Movane(model, port));
 
 // The radio of --model and --port (constructed, not opened), and how
@@ -55,7 +53,7 @@ function prepare(t) {
   t.prepared = t.prepared || (async () => {
     await applyLine(t.rig, t.line);
     if (!t.network) return;
-    const served = await daemonModel(t.portPath, DAEMON_QUERY_MS);
+    const served = await daemonModel(t.portPath);
     if (served !== undefined) t.title = `${t.where}, serving ${modelName(served)} (model ${served})`;
   })();
   return t.prepared;
@@ -135,4 +133,4 @@ async function withRadio(values, work, check = () => {}) {
   }
 }
 
-module.exports = { DAEMON_QUERY_MS, target, radioTarget, radioFailure, call, prepare, open, withRadio };
+module.exports = { target, radioTarget, radioFailure, call, prepare, open, withRadio };
