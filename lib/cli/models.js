@@ -27,7 +27,8 @@ function run(values, positionals) {
 
 module.exports = {
   synopsis: 'models [TEXT]',
-  summary: 'list the rig models Hamlib supports; TEXT keeps those whose maker or name contains it',
+  summary: 'list the rig models Hamlib supports; TEXT keeps those whose maker or name contains it '
+    + '(in any case; blanks, dashes and underscores do not count)',
   help: {
     examples: ['models', 'models kenwood', 'models ic7300 --json'],
   },
