@@ -118,6 +118,14 @@ Napi::Value Snapshot(const Napi::CallbackInfo& info) {
   });
 }
 
+// A job of Radio's on the object's queue, with the open guard.
+template <class Worker>
+Napi::Value StartJob(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
+  return StartWorker<Worker>(owner, info.Env());
+}
+
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner) return info.Env().Null();
@@ -187,7 +195,8 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
     result.Set("passband", number(static_cast<double>(passband)));
   }
   if (read & kVfo) result.Set("vfo", VfoText(vfo));
-  if (read & kPtt) result.Set("ptt", ptt.value == RIG_PTT_ON);
+  // On for the mic and data inputs too.
+  if (read & kPtt) result.Set("ptt", ptt.value != RIG_PTT_OFF);
   if (read & kSplit) {
     bool on = split.value == RIG_SPLIT_ON;
     result.Set("split", on);
@@ -208,9 +217,22 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
   return result;
 }
 
+int FreshPttAsyncWorker::Call(RIG* rig) {
+  readable = ReadsPtt(rig);
+  if (!readable) return RIG_OK;
+  CacheOff fresh(rig);
+  return rig_get_ptt(rig, RIG_VFO_CURR, ptt.Out());
+}
+
+Napi::Value FreshPttAsyncWorker::Result(Napi::Env env) {
+  if (!readable) return env.Null();
+  return Napi::Boolean::New(env, ptt.value != RIG_PTT_OFF);
+}
+
 Napi::Object RadioInternals(Napi::Env env) {
   Napi::Object internals = Napi::Object::New(env);
   internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
+  internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
   return internals;
 }

@@ -35,8 +35,19 @@ struct SnapshotAsyncWorker : RigWorker<SnapshotAsyncWorker> {
   Napi::Value Result(Napi::Env env);
 };
 
-// { snapshot(movane), queueLength(movane) }, kept off the class so that
-// Movane keeps exactly its own methods.
+// PTT read from the radio, past Hamlib's cache: the check that an unkey
+// took. Resolves true or false, or null where there is nothing to read.
+struct FreshPttAsyncWorker : RigWorker<FreshPttAsyncWorker> {
+  using RigWorker::RigWorker;
+  bool readable = false;
+  EnumOutput<ptt_t> ptt{RIG_PTT_OFF};
+
+  int Call(RIG* rig);
+  Napi::Value Result(Napi::Env env);
+};
+
+// { snapshot(movane, fields?, needed?), readPtt(movane), queueLength(movane) }, kept off the
+// class so that Movane keeps exactly its own methods.
 Napi::Object RadioInternals(Napi::Env env);
 
 #endif

@@ -95,8 +95,8 @@ test.describe('a TS-2000 at 9600 baud', () => {
       [['set', ...radio(), '--mode', 'USB', '--passband', 'huge'], '--passband must be one of narrow, normal, wide, not "huge"'],
       [['set', ...radio(), '--vfo', 'C', '--freq', '7074000'], '--vfo must be VFO-A or VFO-B (or VFOA, A, VFOB, B), not "C"'],
       [['panel', ...radio(), '--listen', taken], `cannot listen on ${taken}: listen EADDRINUSE: address already in use ${taken}`],
-      [['panel', ...radio(), '--max-transmit', '2147484'], '--max-transmit must be at most 2147483 seconds, not 2147484'],
-      [['monitor', ...radio(), '--poll', '2147483648'], '--poll must be at most 2147483647 milliseconds, not 2147483648'],
+      [['panel', ...radio(), '--max-transmit', '2147484'], '--max-transmit must be at most 2147483 seconds, not "2147484"'],
+      [['monitor', ...radio(), '--poll', '2147483648'], '--poll must be at most 2147483647 milliseconds, not "2147483648"'],
       [['monitor', ...radio(), '--fields', 'frequency,dcd'], `--fields must be one of ${[
         'frequency', 'mode', 'passband', 'vfo', 'ptt', 'split', 'txVfo', 'txFrequency', 'txMode', 'txPassband',
         'otherFrequency', 'otherMode', 'otherPassband', 'strength', 'powerstat'].join(', ')}, not "dcd"`],

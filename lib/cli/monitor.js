@@ -2,7 +2,7 @@
 // movane monitor [--poll MS] [--fields F,...] [--utc]: one line per change
 // of the fields followed, and when the radio goes offline and comes back,
 // until interrupted.
-const { UsageError, RADIO_OPTIONS, JSON_OPTION, positiveCount, oneOf } = require('./options');
+const { UsageError, RADIO_OPTIONS, JSON_OPTION, timerCount, oneOf } = require('./options');
 const { radioTarget, radioFailure, open } = require('./target');
 const { formatFrequency, formatWidth, formatStrength } = require('./print');
 const { untilSignal } = require('./until-signal');
@@ -61,7 +61,7 @@ function clock(time, utc) {
 }
 
 async function run(values) {
-  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
+  const poll = timerCount(values.poll, '--poll', 'milliseconds');
   const fields = parseFields(values.fields);
   const t = radioTarget(values, { poll });
   const { rig } = t;

@@ -3,6 +3,7 @@
 // options, its refusals in this command line's words, and the checks of
 // values shared by several commands. A refusal is a UsageError (exit 2).
 const util = require('util');
+const { LONGEST_TIMER_MS } = require('../radio/options');
 
 // The command line, or a value in it, refused: exit status 2.
 class UsageError extends Error {
@@ -58,12 +59,20 @@ function parse(name, command, args) {
   return parsed;
 }
 
-// A whole number of units from 1 to max (a timer holds no more than 2^31 - 1 ms).
-function positiveCount(text, option, unit, max = 2 ** 31 - 1) {
+function positiveCount(text, option, unit) {
   if (text === undefined) return undefined;
   if (!/^\d+$/.test(text) || Number(text) === 0) throw new UsageError(`${option} must be a number of ${unit}, not "${text}"`);
-  if (Number(text) > max) throw new UsageError(`${option} must be at most ${max} ${unit}, not ${text}`);
   return Number(text);
+}
+
+// A count of milliseconds or seconds that a timer can wait (Node fires a
+// longer one after 1 ms: a watchdog at once, a poll without pause).
+const UNIT_MS = { milliseconds: 1, seconds: 1000 };
+function timerCount(text, option, unit) {
+  const count = positiveCount(text, option, unit);
+  const longest = Math.floor(LONGEST_TIMER_MS / UNIT_MS[unit]);
+  if (count > longest) throw new UsageError(`${option} must be at most ${longest} ${unit}, not "${text}"`);
+  return count;
 }
 
 // A word of a closed set, as given or with the case of its entry in words.
@@ -74,4 +83,4 @@ function oneOf(text, option, words) {
   throw new UsageError(`${option} must be one of ${words.join(', ')}, not "${text}"`);
 }
 
-module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, positiveCount, oneOf };
+module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, positiveCount, timerCount, oneOf };

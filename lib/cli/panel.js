@@ -3,14 +3,12 @@
 // interrupted. The server is loaded only for this command. It listens
 // before the radio opens, so an address it cannot have is refused with the
 // radio untouched.
-const { UsageError, RADIO_OPTIONS, positiveCount } = require('./options');
+const { UsageError, RADIO_OPTIONS, timerCount } = require('./options');
 const { radioTarget, prepare, open } = require('./target');
 const { untilSignal } = require('./until-signal');
 
 const DEFAULT_LISTEN = '127.0.0.1:8073';
 const DEFAULT_MAX_TRANSMIT_S = 180;
-// The watchdog's timer holds at most 2^31 - 1 ms.
-const MAX_TRANSMIT_S = Math.floor((2 ** 31 - 1) / 1000);
 
 async function run(values) {
   const { startPanel, parseListen } = require('../panel/server');
@@ -21,9 +19,9 @@ async function run(values) {
   } catch (err) {
     throw new UsageError(err.message);
   }
-  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
+  const poll = timerCount(values.poll, '--poll', 'milliseconds');
   const maxTransmitMs = (values['max-transmit'] === undefined ? DEFAULT_MAX_TRANSMIT_S
-    : positiveCount(values['max-transmit'], '--max-transmit', 'seconds', MAX_TRANSMIT_S)) * 1000;
+    : timerCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
   const options = { maxTransmitMs, ...(poll === undefined ? {} : { poll }) };
   const t = radioTarget(values, options);
   let server;

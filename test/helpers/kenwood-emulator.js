@@ -12,6 +12,8 @@
 //   emu.setDelay(30)      // answer each command 30 ms late (a slow radio)
 //   rate: a radio whose line runs at that rate only: while the line is set
 //         to another, it hears noise and answers nothing
+//   emu.ignore('RX')      // take these commands (recorded, no error) and do nothing
+//   emu.ignore()          // obey every command again
 //   await emu.unplug(); await emu.plug()   // the serial line goes away, comes back
 //   await emu.stop()
 const { spawn, execFileSync } = require('child_process');
@@ -100,6 +102,7 @@ async function start({ silent = false, rate } = {}) {
   const receivedAt = [];
   let quiet = silent;
   let delay = 0;
+  let ignored = new Set();
   let socket = null;
   // Whether the line runs at the radio's rate: judged at each ID, the first
   // command of every open (and the one after every setting).
@@ -120,7 +123,7 @@ async function start({ silent = false, rate } = {}) {
         received.push(command);
         receivedAt.push(performance.now());
         if (rate !== undefined && command === 'ID') heard = lineRate(fs.realpathSync(link)) === rate;
-        if (quiet || !heard) continue;
+        if (quiet || !heard || ignored.has(command.slice(0, 2))) continue;
         const reply = answer(state, command);
         if (!reply) continue;
         if (delay > 0) setTimeout(() => { if (!s.destroyed) s.write(reply, 'latin1'); }, delay);
@@ -193,6 +196,7 @@ async function start({ silent = false, rate } = {}) {
     state,
     setSilent(value) { quiet = Boolean(value); },
     setDelay(ms) { delay = ms; },
+    ignore(...keys) { ignored = new Set(keys); },
     get silent() { return quiet; },
     get socat() { return socat; },
     unplug,
