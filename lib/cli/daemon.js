@@ -4,8 +4,6 @@
 // second line (the first is the protocol's version), and how long it
 // answers reads from its cache (\get_cache). Nothing reaches the radio; a
 // daemon that does not answer leaves the answer undefined.
-const net = require('net');
-
 // How long an answer is waited for.
 const QUERY_MS = 3000;
 
@@ -22,6 +20,8 @@ function splitAddress(address) {
 function ask(address, command, timeoutMs = QUERY_MS) {
   const where = splitAddress(address);
   if (!where) return Promise.resolve([]);
+  // Loaded only for a command that reaches a daemon.
+  const net = require('net');
   return new Promise((resolve) => {
     let answer = '';
     const socket = net.connect(where);
