@@ -24,12 +24,13 @@ const WORK = {
   set: { args: () => ['--freq', '7074k'] },
   monitor: { args: () => [], untilInterrupted: true },
   panel: { args: async () => ['--listen', `127.0.0.1:${await freePort()}`], untilInterrupted: true },
+  serve: { args: async () => ['--rigctld', `127.0.0.1:${await freePort()}`, '--flrig', 'off'], untilInterrupted: true },
   serial: { args: () => ['--open'] },
 };
 
 test('every command that opens a radio has a row here', () => {
   assert.deepStrictEqual(RADIO_COMMANDS.filter((name) => !WORK[name]), []);
-  assert.ok(RADIO_COMMANDS.length >= 5, RADIO_COMMANDS.join(' '));
+  assert.ok(RADIO_COMMANDS.length >= 6, RADIO_COMMANDS.join(' '));
 });
 
 test.describe('a TS-2000 at 9600 baud', () => {

@@ -7,6 +7,7 @@ module.exports = {
   get set() { return require('./set'); },
   get monitor() { return require('./monitor'); },
   get panel() { return require('./panel'); },
+  get serve() { return require('./serve'); },
   get serial() { return require('./serial'); },
   get ports() { return require('./ports'); },
   get models() { return require('./models'); },

@@ -9,12 +9,24 @@ const COLUMN = 25;
 const WIDTH = 79;
 const indent = (n) => ' '.repeat(n);
 
-// Words -> lines of at most width characters.
+// A synopsis's words, an optional part in brackets kept whole.
+function groups(text) {
+  const words = [];
+  let depth = 0;
+  for (const word of text.split(' ')) {
+    if (depth > 0) words[words.length - 1] += ` ${word}`;
+    else words.push(word);
+    depth += (word.match(/\[/g) || []).length - (word.match(/\]/g) || []).length;
+  }
+  return words;
+}
+
+// Words -> lines of at most width characters (longer words stay whole).
 function wrap(text, width = WIDTH - COLUMN) {
   const lines = [];
   for (const paragraph of text.split('\n')) {
     let line = '';
-    for (const word of paragraph.split(' ')) {
+    for (const word of groups(paragraph)) {
       if (line && line.length + 1 + word.length > width) {
         lines.push(line);
         line = word;
@@ -28,10 +40,11 @@ function wrap(text, width = WIDTH - COLUMN) {
 }
 
 // A name and its text, the text in one column beside it (under it when the
-// name is too long).
+// name is too long; a name longer than a line goes on in lines of its own).
 function entry(name, text) {
   const [first, ...rest] = wrap(text);
-  const head = name.length < COLUMN - 3 ? `  ${name.padEnd(COLUMN - 2)}${first}` : `  ${name}\n${indent(COLUMN)}${first}`;
+  const head = name.length < COLUMN - 3 ? `  ${name.padEnd(COLUMN - 2)}${first}`
+    : `  ${wrap(name, WIDTH - 2).join(`\n${indent(8)}`)}\n${indent(COLUMN)}${first}`;
   return [head, ...rest.map((line) => `${indent(COLUMN)}${line}`)].join('\n');
 }
 const entries = (rows) => rows.map(([name, text]) => entry(name, text)).join('\n');
@@ -74,7 +87,8 @@ function commandHelp(name) {
   const help = command.help || {};
   const own = [...(help.options || []), ...(takes(command, 'json') ? [JSON_HELP] : []), HELP_HELP];
   const sections = [
-    `usage: movane ${command.synopsis}${takes(command, 'model') ? ' [radio options]' : ''}`,
+    `usage: ${wrap(`movane ${command.synopsis}${takes(command, 'model') ? ' [radio options]' : ''}`, WIDTH - 7)
+      .join(`\n${indent(8)}`)}`,
     wrap(command.summary, WIDTH).join('\n'),
     `options:\n${entries(own)}`,
   ];
