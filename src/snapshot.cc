@@ -1,5 +1,6 @@
 #include "snapshot.h"
 
+#include "change_events.h"
 #include "name_table.h"
 #include "vfo_mode_args.h"
 
@@ -126,6 +127,17 @@ Napi::Value StartJob(const Napi::CallbackInfo& info) {
   return StartWorker<Worker>(owner, info.Env());
 }
 
+// redirectChanges(movane, listener): the object's change callbacks go to the
+// listener instead of standard output.
+Napi::Value RedirectChangesOf(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner) return info.Env().Null();
+  owner->WithHandle([&](RIG* rig) {
+    if (rig) RedirectChanges(info.Env(), rig, info[1]);
+  });
+  return info.Env().Undefined();
+}
+
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner) return info.Env().Null();
@@ -234,5 +246,6 @@ Napi::Object RadioInternals(Napi::Env env) {
   internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
   internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
+  internals.Set("redirectChanges", Napi::Function::New(env, RedirectChangesOf, "redirectChanges"));
   return internals;
 }

@@ -1,6 +1,7 @@
 // The snapshot behind Radio's getState: every field of the radio's state the
 // model can report (or those a caller names), read as one queued job, and
-// the two native helpers that lib/ reaches through the module's hidden
+// the native helpers that lib/ (Radio and the command line) reaches through
+// the module's hidden
 // `internals` export.
 #ifndef MOVANE_SNAPSHOT_H
 #define MOVANE_SNAPSHOT_H
@@ -46,8 +47,9 @@ struct FreshPttAsyncWorker : RigWorker<FreshPttAsyncWorker> {
   Napi::Value Result(Napi::Env env);
 };
 
-// { snapshot(movane, fields?, needed?), readPtt(movane), queueLength(movane) }, kept off the
-// class so that Movane keeps exactly its own methods.
+// { snapshot(movane, fields?, needed?), readPtt(movane), queueLength(movane),
+// redirectChanges(movane, listener) }, kept off the class so that Movane
+// keeps exactly its own methods.
 Napi::Object RadioInternals(Napi::Env env);
 
 #endif

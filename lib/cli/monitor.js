@@ -73,7 +73,7 @@ async function run(values) {
     if (Object.keys(changed).length === 0) return;
     line('change', state.time, { changed, state: only(state, fields, ['online', 'time']) }, changeText(changed));
   });
-  rig.on('offline', (err) => line('offline', Date.now(), { error: err.message },
+  rig.on('offline', (err) => line('offline', Date.now(), { error: err.message, code: err.code },
     `offline: ${radioFailure(t, t.where, err).message}`));
   rig.on('online', () => line('online', Date.now(), {}, 'online'));
   try {

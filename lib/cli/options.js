@@ -21,6 +21,7 @@ const RADIO_OPTIONS = {
   set: { type: 'string', multiple: true },
   'ptt-type': { type: 'string' },
   'dcd-type': { type: 'string' },
+  network: { type: 'string' },
 };
 const JSON_OPTION = { json: { type: 'boolean' } };
 
@@ -59,6 +60,12 @@ function parse(name, command, args) {
   return parsed;
 }
 
+// --network: how a host:port is reached (undefined: the module's default, rigctld).
+function parseNetwork(text) {
+  if (text === undefined || text === 'rigctld' || text === 'direct') return text;
+  throw new UsageError(`--network must be rigctld or direct, not "${text}"`);
+}
+
 function positiveCount(text, option, unit) {
   if (text === undefined) return undefined;
   if (!/^\d+$/.test(text) || Number(text) === 0) throw new UsageError(`${option} must be a number of ${unit}, not "${text}"`);
@@ -83,4 +90,4 @@ function oneOf(text, option, words) {
   throw new UsageError(`${option} must be one of ${words.join(', ')}, not "${text}"`);
 }
 
-module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, positiveCount, timerCount, oneOf };
+module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, parseNetwork, positiveCount, timerCount, oneOf };

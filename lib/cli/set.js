@@ -50,7 +50,7 @@ const KEPT_MS = 500;
 const MAX_DAEMON_CACHE_MS = 5000;
 async function keptAnswersExpired(t) {
   let ms = KEPT_MS;
-  if (t.network) ms = Math.max(ms, Math.min(await daemonCacheMs(t.portPath) || 0, MAX_DAEMON_CACHE_MS));
+  if (t.daemon) ms = Math.max(ms, Math.min(await daemonCacheMs(t.portPath) || 0, MAX_DAEMON_CACHE_MS));
   await new Promise((resolve) => setTimeout(resolve, ms + 10));
 }
 

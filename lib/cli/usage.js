@@ -53,6 +53,8 @@ const RADIO_HELP = [
   ['--model M', 'the model, by number or name: 2014, ts2000, IC-7300, "Elecraft K3" '
     + '(movane models lists them; default 1, the dummy rig)'],
   ['--port P', 'serial device (default /dev/ttyUSB0; the dummy rig needs none), or HOST:PORT of a rigctld'],
+  ['--network direct', 'a HOST:PORT is the radio\'s own line on the network (ser2net, a serial server, flrig), '
+    + 'not rigctld'],
   ['--set NAME=VALUE,...', `line settings, made before the radio opens (may be repeated): ${SERIAL_SETTINGS.join(', ')}`],
   ['--ptt-type T', 'how PTT is keyed: RIG, DTR, RTS, PARALLEL, CM108, GPIO, GPION, NONE'],
   ['--dcd-type T', 'how carrier detect is read: RIG, DSR, CTS, CD, PARALLEL, CM108, GPIO, GPION, NONE'],
