@@ -140,6 +140,10 @@ test('usage errors exit 2 before anything is opened', async () => {
     [['status', '--model', '99999'], /^movane: no rotator model 99999 \(movane rotator models lists them\)$/m],
     [['status', '--model', 'Nothing Such'], /^movane: --model must be a rotator model's number or name, not "Nothing Such"/m],
     [['monitor', '--poll', '0', '--port', nowhere], /^movane: --poll must be a number of milliseconds, not "0"$/m],
+    // The rotator's own settings, written before anything opens.
+    [['status', '--port', nowhere, '--set', 'timeout=500,bogus=1'], /^movane: --set bogus=1: Unknown configuration parameter: bogus$/m],
+    [['status', '--set', 'max_az=many'], /^movane: --set max_az=many: Invalid value for max_az: expected a number$/m],
+    [['status', '--network', 'rigctld', '--port', nowhere], /^movane: --network must be rotctld or direct, not "rigctld"$/m],
   ];
   for (const [args, message] of cases) {
     const r = await cli(...args);
@@ -154,7 +158,7 @@ test('usage errors exit 2 before anything is opened', async () => {
 test('on a GS-232 line: a set the rotator cannot finish (its end stop short of the target) ends, exit 1', async (t) => {
   const emu = await gs232.start({ azimuth: 355, azimuthMax: 360 });
   t.after(() => emu.stop());
-  const r = await cli('set', '--model', 'GS-232A', '--port', emu.path, '--az', '365', '--el', '0');
+  const r = await cli('set', '--model', 'GS-232A', '--port', emu.path, '--set', 'serial_speed=9600,timeout=300', '--az', '365', '--el', '0');
   assert.strictEqual(r.status, 1, r.stderr);
   assert.match(r.stderr, /^movane: the rotator stopped short of 365°, 0° and stays there$/m);
   assert.match(r.stdout, /^azimuth {4}360°$/m);

@@ -1,7 +1,9 @@
 'use strict';
 // movane rotator status|set|stop|park|monitor|models: the antenna rotator,
-// one file per subcommand under rotator/. --model and --port name the
-// rotator (a rotator model; a serial device or rotctld's host:port).
+// one file per subcommand under rotator/. The rotator options name the
+// rotator as the radio options name a radio: --model (a rotator model),
+// --port (a serial device or rotctld's host:port), --network, --set (its
+// settings by Hamlib's names).
 const { UsageError, JSON_OPTION } = require('./options');
 
 // Loaded when asked for.
@@ -18,6 +20,8 @@ const SUBCOMMANDS = {
 const OPTIONS = {
   model: { type: 'string' },
   port: { type: 'string' },
+  network: { type: 'string' },
+  set: { type: 'string', multiple: true },
   ...JSON_OPTION,
   az: { type: 'string' },
   el: { type: 'string' },
@@ -40,8 +44,43 @@ function run(values, positionals) {
   return sub.run(values, rest);
 }
 
+const ROTATOR_HELP = [
+  ['--model M', 'the rotator model, by number or name: 601, GS-232A, "Yaesu GS-232B" '
+    + '(movane rotator models lists them; default 1, the dummy rotator)'],
+  ['--port P', 'serial device (default /dev/ttyUSB0; the dummy needs none), or HOST:PORT of a rotctld'],
+  ['--network direct', 'a HOST:PORT is the controller\'s own line on the network (ser2net, a serial server), not rotctld'],
+  ['--set NAME=VALUE,...', 'the rotator\'s settings by Hamlib\'s names, made before it opens (may be repeated): '
+    + 'serial_speed, data_bits, stop_bits, serial_parity, serial_handshake, timeout, retry, min_az, max_az, min_el, '
+    + 'max_el, south_zero and the backend\'s own'],
+  ['--json', 'print JSON (JSON lines for monitor) instead of text'],
+  ['-h, --help', 'print this help'],
+];
+
+const EXAMPLES = [
+  'rotator status --model GS-232A --port /dev/ttyUSB1 --set serial_speed=9600',
+  'rotator set --az 225 --el 30 --model GS-232A --port /dev/ttyUSB1',
+  'rotator monitor --port 127.0.0.1:4533 --json',
+];
+
+// The command's page: its subcommands, then the rotator options.
+function page({ entries }) {
+  return `usage: movane rotator SUBCOMMAND [rotator options]
+
+subcommands:
+${Object.values(SUBCOMMANDS).map((sub) => sub.usage).join('')}
+rotator options:
+${entries(ROTATOR_HELP)}
+
+examples:
+${EXAMPLES.map((e) => `  movane ${e}`).join('\n')}
+`;
+}
+
 module.exports = {
-  get usage() { return Object.values(SUBCOMMANDS).map((sub) => sub.usage).join(''); },
+  synopsis: 'rotator status|set|stop|park|monitor|models',
+  summary: 'the antenna rotator: its position, turning it to one and waiting until it is there, stopping, '
+    + 'parking, following it, the rotator models (movane help rotator)',
+  page,
   options: OPTIONS,
   // The subcommand and its own, which it counts.
   positionals: 8,

@@ -1,9 +1,9 @@
 'use strict';
 // movane serve: open the radio once and share it with the station's other
 // programs over rigctld's and flrig's protocols (and the panel), and a
-// rotator beside it over rotctld's, until interrupted; then unkey, stop
-// the rotator, close and exit 0. The server is loaded only for this command.
-const { UsageError, RADIO_OPTIONS, positiveCount } = require('./options');
+// rotator beside it over rotctld's, until interrupted; then unkey, stop the
+// rotator, close and exit 0. The server is loaded only for this command.
+const { UsageError, RADIO_OPTIONS, timerCount } = require('./options');
 const { radioTarget, open } = require('./target');
 const { untilSignal } = require('./until-signal');
 const { rotatorTarget, open: openRotator } = require('./rotator/target');
@@ -16,9 +16,9 @@ const address = (value) => (value === 'off' ? false : value);
 
 async function run(values) {
   const { serve } = require('../serve');
-  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
+  const poll = timerCount(values.poll, '--poll', 'milliseconds');
   const maxTransmitMs = (values['max-transmit'] === undefined ? DEFAULT_MAX_TRANSMIT_S
-    : positiveCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
+    : timerCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
   const options = {
     rigctld: address(values.rigctld),
     flrig: address(values.flrig),
@@ -76,22 +76,33 @@ async function run(values) {
 }
 
 module.exports = {
-  usage: `  serve [--rigctld HOST:PORT] [--flrig HOST:PORT] [--panel HOST:PORT] [--allow NETS]
-        [--max-transmit S] [--poll MS] [--vfo]
-        [--rotator-model N] [--rotator-port P] [--rotctld HOST:PORT]
-                         share the radio with other programs until interrupted:
-                         rigctld's protocol (default 127.0.0.1:4532) and flrig's
-                         (default 127.0.0.1:12345; "off" turns one off), the
-                         panel when asked; any address but the loopback needs
-                         --allow with the clients' addresses or networks;
-                         PTT is dropped after S seconds (default 180); what
-                         is read from the radio is shared for MS milliseconds
-                         (default 1000; with --panel also how often its page
-                         is updated); --vfo: rigctld's VFO argument form;
-                         a rotator (model N, default 1, the dummy) on P beside
-                         the radio, over rotctld's protocol (default
-                         127.0.0.1:4533); one left turning is stopped at the end
-`,
+  synopsis: 'serve [--rigctld HOST:PORT] [--flrig HOST:PORT] [--panel HOST:PORT] [--allow NETS] '
+    + '[--max-transmit S] [--poll MS] [--vfo] [--rotator-model N] [--rotator-port P] [--rotctld HOST:PORT]',
+  summary: 'share the radio with other programs until interrupted, over rigctld\'s and flrig\'s protocols '
+    + '(and the panel when asked), and a rotator beside it over rotctld\'s',
+  help: {
+    options: [
+      ['--rigctld HOST:PORT', 'rigctld\'s protocol (default 127.0.0.1:4532; "off" turns it off)'],
+      ['--flrig HOST:PORT', 'flrig\'s XML-RPC (default 127.0.0.1:12345; "off" turns it off)'],
+      ['--panel HOST:PORT', 'the panel\'s page too'],
+      ['--allow NETS', 'the clients\' addresses or networks, needed for any address but the loopback'],
+      ['--max-transmit S', `PTT is dropped after S seconds (default ${DEFAULT_MAX_TRANSMIT_S})`],
+      ['--poll MS', 'what is read from the radio is shared for MS milliseconds (default 1000; with --panel '
+        + 'also how often its page is updated)'],
+      ['--vfo', 'rigctld\'s VFO argument form (as rigctld --vfo)'],
+      ['--rotator-model N', 'a rotator beside the radio, by number or name (movane rotator models lists them; '
+        + 'default 1, the dummy rotator)'],
+      ['--rotator-port P', 'its serial device, or HOST:PORT of a rotctld'],
+      ['--rotctld HOST:PORT', 'rotctld\'s protocol for the rotator (default 127.0.0.1:4533; "off" turns it off); '
+        + 'a rotator a client left turning is stopped when serve ends'],
+    ],
+    examples: [
+      'serve --model ts2000 --port /dev/ttyUSB0 --set rate=9600',
+      'serve --model IC-7300 --port /dev/ttyUSB0 --flrig off --panel 127.0.0.1:8073 --rotator-model GS-232A '
+        + '--rotator-port /dev/ttyUSB1',
+      'serve --model ts2000 --port /dev/ttyUSB0 --rigctld 0.0.0.0:4532 --allow 192.168.1.0/24',
+    ],
+  },
   options: {
     ...RADIO_OPTIONS,
     ...Object.fromEntries(PROTOCOLS.map((name) => [name, { type: 'string' }])),

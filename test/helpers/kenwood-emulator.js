@@ -2,7 +2,9 @@
 // A Kenwood TS-2000 stand-in on a real serial line (helpers/serial-line.js):
 // the small responder below answers Hamlib's ASCII commands ("XX...;").
 //
-//   const emu = await start({ silent: false });
+//   const emu = await start({ silent: false, rate: 9600 });
+//   rate: a radio whose line runs at that rate only: while the line is set
+//         to another, it hears noise and answers nothing
 //   new Movane(2014, emu.path) ...
 //   emu.received   // every command, without its ";", in arrival order
 //   emu.receivedAt // performance.now() of each of them
@@ -13,6 +15,8 @@
 //   emu.ignore()          // obey every command again
 //   await emu.unplug(); await emu.plug()   // the serial line goes away, comes back
 //   await emu.stop()
+const { execFileSync } = require('child_process');
+const fs = require('fs');
 const { performance } = require('perf_hooks');
 const { startLine } = require('./serial-line');
 
@@ -63,18 +67,27 @@ function answer(state, command) {
   if (Object.prototype.hasOwnProperty.call(state, key)) {
     if (arg === '') return `${key}${state[key]};`;
     state[key] = /^F[AB]$/.test(key) ? arg.padStart(11, '0') : arg;
+    // Selecting the receive VFO selects it for transmit too (no split).
+    if (key === 'FR') state.FT = arg;
     return '';
   }
   return '?;';
 }
 
-async function start({ silent = false } = {}) {
+// The speed the pseudo-terminal is set to, as the program on it set it.
+const lineRate = (device) => Number(execFileSync('stty', ['-F', device, 'speed'], { encoding: 'utf8' }).trim());
+
+async function start({ silent = false, rate } = {}) {
   const state = { ...INITIAL_STATE };
   const received = [];
   const receivedAt = [];
   let quiet = silent;
   let delay = 0;
   let ignored = new Set();
+  // Whether the line runs at the radio's rate: judged at each ID, the first
+  // command of every open (and the one after every setting).
+  let heard = true;
+  let line;
 
   const connection = () => {
     let pending = '';
@@ -86,7 +99,8 @@ async function start({ silent = false } = {}) {
         pending = pending.slice(end + 1);
         received.push(command);
         receivedAt.push(performance.now());
-        if (quiet || ignored.has(command.slice(0, 2))) continue;
+        if (rate !== undefined && command === 'ID') heard = lineRate(fs.realpathSync(line.path)) === rate;
+        if (quiet || !heard || ignored.has(command.slice(0, 2))) continue;
         const reply = answer(state, command);
         if (!reply) continue;
         if (delay > 0) setTimeout(() => write(reply), delay);
@@ -94,7 +108,6 @@ async function start({ silent = false } = {}) {
       }
     };
   };
-  let line;
   try {
     line = await startLine('ttyTS2000', connection);
   } catch (err) {

@@ -1,7 +1,7 @@
 'use strict';
 // movane rotator monitor [--poll MS]: one line per change of the rotator,
 // and when it goes offline and comes back, until interrupted.
-const { positiveCount } = require('../options');
+const { timerCount } = require('../options');
 const { rotatorTarget, open } = require('./target');
 const { radioFailure } = require('../target');
 const { degrees, statusText } = require('./report');
@@ -22,7 +22,7 @@ function changeText(changed) {
 const clock = (time) => new Date(time).toISOString().slice(11, 23);
 
 async function run(values) {
-  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
+  const poll = timerCount(values.poll, '--poll', 'milliseconds');
   const t = rotatorTarget(values, poll === undefined ? {} : { poll });
   const { rot } = t;
   const line = (event, time, fields, text) => {
@@ -48,6 +48,6 @@ module.exports = {
                          print one line per change of the rotator until interrupted
                          (its position every MS milliseconds, default 250)
 `,
-  options: ['model', 'port', 'json', 'poll'],
+  options: ['model', 'port', 'network', 'set', 'json', 'poll'],
   run,
 };

@@ -15,6 +15,6 @@ async function run(values) {
 module.exports = {
   usage: `  rotator park           park the rotator, wait until it has stopped, print where
 `,
-  options: ['model', 'port', 'json'],
+  options: ['model', 'port', 'network', 'set', 'json'],
   run,
 };

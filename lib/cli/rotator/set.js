@@ -14,9 +14,9 @@ function degreesOption(text, option) {
   return value;
 }
 
-// The model's limits are known before open, except a daemon's.
+// The model's limits are known before open, except rotctld's.
 function checkLimits(t, azimuth, elevation) {
-  if (t.network) return;
+  if (t.network === 'rotctld') return;
   const caps = t.rot.getCapabilities();
   const within = (value, min, max, option) => {
     if (value >= min && value <= max) return;
@@ -58,6 +58,6 @@ module.exports = {
                          print where it is; interrupted, it stops the rotator;
                          one that stops short stays there (exit 1)
 `,
-  options: ['model', 'port', 'json', 'az', 'el'],
+  options: ['model', 'port', 'network', 'set', 'json', 'az', 'el'],
   run,
 };

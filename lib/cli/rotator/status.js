@@ -13,6 +13,6 @@ async function run(values) {
 module.exports = {
   usage: `  rotator status         open the rotator, print its position (and status), close it
 `,
-  options: ['model', 'port', 'json'],
+  options: ['model', 'port', 'network', 'set', 'json'],
   run,
 };

@@ -17,6 +17,6 @@ async function run(values) {
 module.exports = {
   usage: `  rotator stop           stop the rotator, print where it stopped
 `,
-  options: ['model', 'port', 'json'],
+  options: ['model', 'port', 'network', 'set', 'json'],
   run,
 };

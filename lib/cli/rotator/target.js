@@ -5,8 +5,11 @@
 const { Rotator } = require('../../rotator');
 const { UsageError } = require('../options');
 const { call, hint: lineHint } = require('../target');
+const { parseLine } = require('../line');
 
 const DUMMY = 1;
+// Hamlib's model of a rotctld client.
+const NETWORK_MODEL = 2;
 
 // The catalogue's entry for --model (default 1, the dummy rotator).
 function resolveModel(text) {
@@ -42,37 +45,58 @@ function hint(t, code) {
   }
 }
 
-// The rotator of --model and --port (made, not opened), and how messages
-// name it. options: the Rotator's own.
+// --network: how a host:port is reached (undefined: rotctld).
+function rotatorNetwork(text) {
+  if (text === undefined || text === 'rotctld' || text === 'direct') return text;
+  throw new UsageError(`--network must be rotctld or direct, not "${text}"`);
+}
+
+// The rotator of --model, --port and --network (made, not opened), and how
+// messages name it; --set's settings, written by open(). options: the
+// Rotator's own.
 function rotatorTarget(values, options = {}) {
   const entry = resolveModel(values.model);
   const model = entry.rotModel;
+  const reach = rotatorNetwork(values.network);
+  const settings = parseLine({ set: values.set }).serial;
   let rot;
   try {
-    rot = values.port === undefined ? new Rotator(model, options) : new Rotator(model, values.port, options);
+    rot = new Rotator(model, values.port, { ...options, ...(reach === undefined ? {} : { network: reach }) });
   } catch (err) {
     throw new UsageError(err.message);
   }
   const info = rot.getConnectionInfo();
   // What answers at a host:port (none for a serial line).
-  const network = info.connectionType === 'network' ? 'rotctld' : '';
+  const network = info.connectionType !== 'network' ? '' : info.currentModel === NETWORK_MODEL ? 'rotctld' : 'its server';
   // The dummy rotator has no line: the default path it carries is not used.
   const portPath = model === DUMMY && values.port === undefined ? '' : info.portPath;
   const name = `${entry.mfgName} ${entry.modelName}`;
-  const where = network ? `rotctld at ${portPath}` : portPath ? `${name} on ${portPath}` : name;
+  const where = network === 'rotctld' ? `rotctld at ${portPath}` : portPath ? `${name} on ${portPath}` : name;
   return {
     rot,
     model,
+    settings,
     name,
     portPath,
     network,
     where,
     hint,
-    title: network ? where : `${name} (rotator model ${model})${portPath ? ` on ${portPath}` : ''}`,
+    title: network === 'rotctld' ? where : `${name} (rotator model ${model})${portPath ? ` on ${portPath}` : ''}`,
   };
 }
 
-const open = (t) => call(t, `cannot open ${t.where}`, () => t.rot.open());
+// The settings in the handle before it opens: one it refuses is the command
+// line's fault, and nothing has been opened then.
+async function open(t) {
+  for (const [name, value] of t.settings) {
+    try {
+      await t.rot.setConfig(name, value);
+    } catch (err) {
+      throw new UsageError(`--set ${name}=${value}: ${err.message}`);
+    }
+  }
+  return call(t, `cannot open ${t.where}`, () => t.rot.open());
+}
 
 // Opens the rotator, runs work(t), closes it; the handle is released in any case.
 async function withRotator(values, work, options) {
