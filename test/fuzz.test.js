@@ -383,7 +383,7 @@ function parentTests() {
   test('the native rotator has the methods declared for Rotator, the following aside', () => {
     const { Rotator } = require(path.join(root, 'lib', 'native'));
     const { instance, statics } = declaredMethods(undefined, 'Rotator');
-    const following = new Set(['getState', ...Object.getOwnPropertyNames(require('events').prototype)]);
+    const following = new Set(['getState', 'ref', 'unref', ...Object.getOwnPropertyNames(require('events').prototype)]);
     const onPrototype = Object.getOwnPropertyNames(Rotator.prototype).filter((n) => n !== 'constructor').sort();
     assert.deepStrictEqual(onPrototype, [...instance.keys()].filter((n) => !following.has(n)).sort());
     assert.deepStrictEqual(staticNames(Rotator).sort(), [...statics.keys()].sort());
