@@ -9,6 +9,7 @@ const { spawn, execFile } = require('child_process');
 const { startRotctld, freePort } = require('./helpers/rigctld');
 const { until } = require('./helpers/until');
 const gs232 = require('./helpers/gs232-emulator');
+const { serveLine } = require('./helpers/tcp-line');
 
 const bin = path.join(__dirname, '..', 'bin', 'movane.js');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -163,4 +164,25 @@ test('on a GS-232 line: a set the rotator cannot finish (its end stop short of t
   assert.match(r.stderr, /^movane: the rotator stopped short of 365°, 0° and stays there$/m);
   assert.match(r.stdout, /^azimuth {4}360°$/m);
   assert.ok(emu.received.includes('W365 000'), emu.received.join(' '));
+});
+
+test('on a GS-232 line: set waits out the last degree, not stopping the rotator within its resolution of the target', async (t) => {
+  // Slow, and reporting whole degrees: it reads 9 while still on its way to 10.
+  const emu = await gs232.start({ azimuth: 8, speed: 1 });
+  t.after(() => emu.stop());
+  const r = await cli('set', '--model', 'GS-232A', '--port', emu.path, '--set', 'serial_speed=9600,timeout=300', '--az', '10', '--el', '0');
+  assert.strictEqual(r.status, 0, r.stderr);
+  assert.match(r.stdout, /^azimuth {4}10°$/m);
+  assert.deepStrictEqual(emu.position(), { azimuth: 10, elevation: 0 });
+});
+
+test('--network direct: a GS-232 controller whose line is on the network, reached by its own backend', async (t) => {
+  const emu = await gs232.start({ azimuth: 120, elevation: 30 });
+  t.after(() => emu.stop());
+  const address = await serveLine(t, emu.path);
+  const r = await cli('status', '--model', '601', '--port', address, '--network', 'direct', '--json');
+  assert.strictEqual(r.status, 0, r.stderr);
+  const report = JSON.parse(r.stdout);
+  assert.deepStrictEqual([report.connection.currentModel, report.azimuth, report.elevation], [601, 120, 30]);
+  assert.ok(emu.received.includes('C2'), emu.received.join(' '));
 });

@@ -48,13 +48,13 @@ function head(a, rate, goal) {
 const digits = (n) => String(Math.round(n)).padStart(3, '0');
 
 // azimuthMax: the rotator's own end stop, when it is short of the controller's
-// 450 (a 360-degree rotator).
-async function start({ azimuth = 0, elevation = 0, azimuthMax = AZIMUTH.max } = {}) {
+// 450 (a 360-degree rotator). speed: the speed it starts at (1 to 4, as Xn).
+async function start({ azimuth = 0, elevation = 0, azimuthMax = AZIMUTH.max, speed: startSpeed = 4 } = {}) {
   const az = axis({ ...AZIMUTH, max: azimuthMax });
   const el = axis(ELEVATION);
   az.at = azimuth;
   el.at = elevation;
-  let speed = 4;
+  let speed = startSpeed;
   const rate = () => SPEEDS[speed];
   const received = [];
   let quiet = false;

@@ -11,6 +11,10 @@ const { readReport } = require('./report');
 // position it cannot reach).
 const STILL_MS = 1500;
 const STALL_MS = 5000;
+// One that does not say whether it is turning (rotctld's client does not
+// ask) is within its resolution of the target before it gets there: it is
+// there once its position has stood still this long.
+const SETTLE_MS = 750;
 
 // Resolves 'there' once the rotator is where the command sent it: at the
 // position set ('arrived'; 'stalled' when it stops short of it), or, for a
@@ -22,6 +26,7 @@ function untilThere(rot, target) {
   let cancel;
   const there = new Promise((resolve, reject) => {
     let armed = false;
+    let arrived = false;
     let still = null;
     const keepAlive = setInterval(() => {}, 60000);
     const end = (settle, value) => {
@@ -31,12 +36,18 @@ function untilThere(rot, target) {
       process.off('SIGINT', onSignal).off('SIGTERM', onSignal);
       settle(value);
     };
-    const onArrived = () => end(resolve, 'there');
+    const onArrived = () => {
+      if (rot.state && Array.isArray(rot.state.status)) return end(resolve, 'there');
+      arrived = true;
+      return standStill();
+    };
     const onOffline = (err) => end(reject, err);
     const onSignal = () => end(resolve, 'interrupted');
     const standStill = () => {
       clearTimeout(still);
-      still = target ? setTimeout(() => end(resolve, 'stalled'), STALL_MS) : setTimeout(() => end(resolve, 'there'), STILL_MS);
+      if (arrived) still = setTimeout(() => end(resolve, 'there'), SETTLE_MS);
+      else if (target) still = setTimeout(() => end(resolve, 'stalled'), STALL_MS);
+      else still = setTimeout(() => end(resolve, 'there'), STILL_MS);
     };
     const onChange = (changed, state) => {
       if (!armed) return;
