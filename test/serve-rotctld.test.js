@@ -12,6 +12,7 @@ const net = require('net');
 const { startRotctld } = require('./helpers/rigctld');
 const { startServe, rotctl } = require('./helpers/serve');
 const { until } = require('./helpers/until');
+const gs232 = require('./helpers/gs232-emulator');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -90,6 +91,26 @@ test('a rotator a client left turning stops when the server ends', async (t) => 
   const stopped = await position();
   await sleep(400);
   assert.deepStrictEqual(await position(), stopped);
+});
+
+test('--rotator-set: the served rotator\'s settings by Hamlib\'s names, written before anything opens', async (t) => {
+  const emu = await gs232.start({ azimuth: 20 });
+  t.after(() => emu.stop());
+  const served = await startServe(['--rotator-model', 'GS-232A', '--rotator-port', emu.path,
+    '--rotator-set', 'serial_speed=9600', '--rotator-set', 'max_az=360'], { rigctld: false, rotctld: true });
+  t.after(() => served.stop());
+  // Within its limits as set, the controller is sent there; beyond them
+  // (refused as rotctld refuses them: -1 on 4.5, -21 from 4.6 on), nothing is sent.
+  assert.match(await converse(served.rotctld, ['P 400 0', 'P 30 0']), /^RPRT -(1|21)\nRPRT 0\n$/);
+  assert.ok(emu.received.includes('W030 000'), emu.received.join(' '));
+  assert.ok(!emu.received.some((c) => c.startsWith('W400')), emu.received.join(' '));
+
+  const { spawnSync } = require('child_process');
+  const path = require('path');
+  const refused = spawnSync(process.execPath, [path.join(__dirname, '..', 'bin', 'movane.js'), 'serve', '--rigctld', 'off', '--flrig', 'off',
+    '--rotator-port', emu.path, '--rotator-model', '601', '--rotator-set', 'bogus=1'], { encoding: 'utf8' });
+  assert.strictEqual(refused.status, 2, refused.stderr);
+  assert.match(refused.stderr, /^movane: --rotator-set bogus=1: Unknown configuration parameter: bogus$/m);
 });
 
 test('rotctld off the loopback needs --allow, and says why', async () => {

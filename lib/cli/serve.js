@@ -6,7 +6,7 @@
 const { UsageError, RADIO_OPTIONS, timerCount } = require('./options');
 const { radioTarget, open } = require('./target');
 const { untilSignal } = require('./until-signal');
-const { rotatorTarget, open: openRotator } = require('./rotator/target');
+const { rotatorTarget, applySettings, connect } = require('./rotator/target');
 
 const DEFAULT_MAX_TRANSMIT_S = 180;
 const PROTOCOLS = ['rigctld', 'flrig', 'panel'];
@@ -29,8 +29,9 @@ async function run(values) {
   };
   // A rotator when one is named, or its protocol asked for.
   const r = values['rotator-model'] !== undefined || values['rotator-port'] !== undefined
-    || (values.rotctld !== undefined && values.rotctld !== 'off')
-    ? rotatorTarget({ model: values['rotator-model'], port: values['rotator-port'] }) : null;
+    || values['rotator-set'] !== undefined || (values.rotctld !== undefined && values.rotctld !== 'off')
+    ? rotatorTarget({ model: values['rotator-model'], port: values['rotator-port'], set: values['rotator-set'] }, {}, '--rotator-set')
+    : null;
   if (r) {
     options.rotator = r.rot;
     options.rotctld = address(values.rotctld);
@@ -38,7 +39,7 @@ async function run(values) {
   const release = async () => {
     if (r) await r.rot.destroy().catch(() => {});
   };
-  // The options' own faults before the radio is opened.
+  // The options' own faults (and the rotator's settings) before the radio is opened.
   try {
     const { checkOptions } = require('../serve');
     checkOptions(options);
@@ -46,12 +47,13 @@ async function run(values) {
     await release();
     throw new UsageError(err.message);
   }
+  if (r) await applySettings(r).catch(async (err) => { await release(); throw err; });
   // The Radio polls only for the panel's page; the servers read on demand.
   const t = radioTarget(values, { maxTransmitMs, ...(options.panel && poll !== undefined ? { poll } : {}) });
   let server;
   try {
     await open(t);
-    if (r) await openRotator(r);
+    if (r) await connect(r);
     server = await serve(t.rig, { ...options, title: t.title });
   } catch (err) {
     await t.rig.destroy().catch(() => {});
@@ -77,7 +79,8 @@ async function run(values) {
 
 module.exports = {
   synopsis: 'serve [--rigctld HOST:PORT] [--flrig HOST:PORT] [--panel HOST:PORT] [--allow NETS] '
-    + '[--max-transmit S] [--poll MS] [--vfo] [--rotator-model N] [--rotator-port P] [--rotctld HOST:PORT]',
+    + '[--max-transmit S] [--poll MS] [--vfo] [--rotator-model N] [--rotator-port P] [--rotator-set NAME=VALUE,...] '
+    + '[--rotctld HOST:PORT]',
   summary: 'share the radio with other programs until interrupted, over rigctld\'s and flrig\'s protocols '
     + '(and the panel when asked), and a rotator beside it over rotctld\'s',
   help: {
@@ -93,6 +96,7 @@ module.exports = {
       ['--rotator-model N', 'a rotator beside the radio, by number or name (movane rotator models lists them; '
         + 'default 1, the dummy rotator)'],
       ['--rotator-port P', 'its serial device, or HOST:PORT of a rotctld'],
+      ['--rotator-set NAME=VALUE,...', 'its settings by Hamlib\'s names, as movane rotator --set takes them (may be repeated)'],
       ['--rotctld HOST:PORT', 'rotctld\'s protocol for the rotator (default 127.0.0.1:4533; "off" turns it off); '
         + 'a rotator a client left turning is stopped when serve ends'],
     ],
@@ -112,6 +116,7 @@ module.exports = {
     vfo: { type: 'boolean' },
     'rotator-model': { type: 'string' },
     'rotator-port': { type: 'string' },
+    'rotator-set': { type: 'string', multiple: true },
     rotctld: { type: 'string' },
   },
   run,

@@ -53,12 +53,12 @@ function rotatorNetwork(text) {
 
 // The rotator of --model, --port and --network (made, not opened), and how
 // messages name it; --set's settings, written by open(). options: the
-// Rotator's own.
-function rotatorTarget(values, options = {}) {
+// Rotator's own; setOption: the name of --set on this command line.
+function rotatorTarget(values, options = {}, setOption = '--set') {
   const entry = resolveModel(values.model);
   const model = entry.rotModel;
   const reach = rotatorNetwork(values.network);
-  const settings = parseLine({ set: values.set }).serial;
+  const settings = parseLine({ set: values.set }, setOption).serial;
   let rot;
   try {
     rot = new Rotator(model, values.port, { ...options, ...(reach === undefined ? {} : { network: reach }) });
@@ -76,6 +76,7 @@ function rotatorTarget(values, options = {}) {
     rot,
     model,
     settings,
+    setOption,
     name,
     portPath,
     network,
@@ -87,15 +88,21 @@ function rotatorTarget(values, options = {}) {
 
 // The settings in the handle before it opens: one it refuses is the command
 // line's fault, and nothing has been opened then.
-async function open(t) {
+async function applySettings(t) {
   for (const [name, value] of t.settings) {
     try {
       await t.rot.setConfig(name, value);
     } catch (err) {
-      throw new UsageError(`--set ${name}=${value}: ${err.message}`);
+      throw new UsageError(`${t.setOption} ${name}=${value}: ${err.message}`);
     }
   }
-  return call(t, `cannot open ${t.where}`, () => t.rot.open());
+}
+
+const connect = (t) => call(t, `cannot open ${t.where}`, () => t.rot.open());
+
+async function open(t) {
+  await applySettings(t);
+  return connect(t);
 }
 
 // Opens the rotator, runs work(t), closes it; the handle is released in any case.
@@ -111,4 +118,4 @@ async function withRotator(values, work, options) {
   }
 }
 
-module.exports = { rotatorTarget, resolveModel, open, withRotator };
+module.exports = { rotatorTarget, resolveModel, applySettings, connect, open, withRotator };
