@@ -29,6 +29,10 @@ async function served(t, { rotator = true } = {}) {
   if (rot) await rot.open();
   const panel = await startPanel(radio, { port: 0, ...(rot ? { rotator: rot } : {}) });
   const page = await browser.newPage({ viewport: { width: 800, height: 900 } });
+  // What the page says is wrong with it (a script's failure, a style its policy refuses).
+  const complaints = [];
+  page.on('pageerror', (err) => complaints.push(err.message));
+  page.on('console', (message) => { if (message.type() === 'error') complaints.push(message.text()); });
   t.after(async () => {
     await page.close();
     await panel.close();
@@ -41,15 +45,15 @@ async function served(t, { rotator = true } = {}) {
   });
   await page.goto(panel.url);
   await page.waitForFunction(() => document.getElementById('link').textContent === 'connected');
-  return { page, rot };
+  return { page, rot, complaints };
 }
 
 // The needle's bearing as the page draws it.
-const needle = (page) => page.$eval('#needle', (g) => (g.style.display === 'none' ? null
+const needle = (page) => page.$eval('#needle', (g) => (getComputedStyle(g).display === 'none' ? null
   : Number(/rotate\(([-\d.]+)/.exec(g.getAttribute('transform'))[1])));
 
 test('the compass shows where the rotator points, and a click on the rose points it there', async (t) => {
-  const { page, rot } = await served(t);
+  const { page, rot, complaints } = await served(t);
   assert.strictEqual(await page.isVisible('#rotator'), true);
   assert.match(await page.textContent('#rotator-title'), /Rotator: Hamlib Dummy/);
   await page.waitForFunction(() => document.getElementById('rotator-azimuth').textContent === '0°');
@@ -67,6 +71,7 @@ test('the compass shows where the rotator points, and a click on the rose points
   await page.waitForFunction(() => document.getElementById('rotator-status').textContent === 'stopped');
   const held = (await rot.getPosition()).azimuth;
   assert.ok(held > 0 && held < 90, String(held));
+  assert.deepStrictEqual(complaints, []);
 });
 
 test('the keyboard turns the mark and Enter points it; the elevation slider points it up', async (t) => {

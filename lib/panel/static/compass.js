@@ -59,10 +59,11 @@
       return reachable.reduce((best, v) => (Math.abs(v - near) < Math.abs(best - near) ? v : best));
     }
 
-    // SVG has no hidden property: shown or not by its display.
+    // SVG has no hidden property: shown or not by its display (none in the
+    // style sheet until drawn).
     function draw(node, bearing) {
       const none = bearing === undefined || bearing === null;
-      node.style.display = none ? 'none' : '';
+      node.style.display = none ? 'none' : 'inline';
       if (!none) node.setAttribute('transform', `rotate(${wrap(bearing)} 100 100)`);
     }
 
