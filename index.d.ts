@@ -432,6 +432,13 @@ export interface RadioOptions {
   reconnect?: { first?: number; max?: number } | false;
   /** Unkeys the transmitter (and emits 'transmit-timeout') once PTT has been on this long, in ms. */
   maxTransmitMs?: number;
+  /**
+   * Snapshots also read what a control panel shows (default false): AF and
+   * RF gain, squelch and RF power where the model reads and sets them, RIT
+   * and XIT, and while transmitting the power, SWR and ALC meters. Each is
+   * one more command to the radio per snapshot.
+   */
+  controls?: boolean;
 }
 
 /**
@@ -463,6 +470,18 @@ export interface RadioSnapshot {
   strength?: number;
   /** Power state as `getPowerstat` reports it: 0 off, 1 on, 2 standby, 4 operate. */
   powerstat?: number;
+  /** With the `controls` option: AF gain, RF gain, squelch and RF power, 0 to 1. */
+  afGain?: number;
+  rfGain?: number;
+  squelch?: number;
+  rfPower?: number;
+  /** With the `controls` option: the RIT and XIT offsets in Hz. */
+  rit?: number;
+  xit?: number;
+  /** With the `controls` option, while transmitting: the power meter (0 to 1), SWR and ALC as the backend scales them. */
+  powerMeter?: number;
+  swr?: number;
+  alc?: number;
 }
 
 /** `radio.state` and what `getState()` resolves with. */

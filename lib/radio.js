@@ -47,6 +47,8 @@ class Radio extends Movane {
   // The snapshot the next one is compared with (null: report every field).
   #snapshot = null;
   #state = null;
+  // Whether snapshots also read what a control panel shows.
+  #controls;
 
   constructor(...args) {
     const options = args.length >= 2 && args[args.length - 1] !== null && typeof args[args.length - 1] === 'object'
@@ -54,6 +56,7 @@ class Radio extends Movane {
     const read = readOptions(options);
     super(...args);
     EventEmitter.call(this);
+    this.#controls = read.controls;
     this.#supervisor = new Supervisor(read.reconnect, {
       isOpen: () => movane.getConnectionInfo.call(this).isOpen,
       open: () => movane.open.call(this),
@@ -175,7 +178,7 @@ class Radio extends Movane {
   }
 
   #read() {
-    return this.#supervisor.supervise(internals.snapshot(this), (state, era) => {
+    return this.#supervisor.supervise(internals.snapshot(this, this.#controls), (state, era) => {
       state.online = true;
       state.time = Date.now();
       if (era !== this.#supervisor.era) return state;

@@ -117,3 +117,12 @@ Napi::Value NodeMovane::Reset(const Napi::CallbackInfo& info) {
   }
   return StartWorker<ResetAsyncWorker>(this, env, [&](auto& w) { w.resetType = resetType; });
 }
+
+Napi::Array VfoOperationNames(Napi::Env env, vfo_op_t mask) {
+  Napi::Array names = Napi::Array::New(env);
+  uint32_t next = 0;
+  for (const Named<vfo_op_t>& row : kVfoOperations) {
+    if (mask & row.value) names.Set(next++, row.name);
+  }
+  return names;
+}

@@ -61,4 +61,7 @@ struct ResetAsyncWorker : RigWorker<ResetAsyncWorker> {
   int Call(RIG* rig) { return rig_reset(rig, resetType); }
 };
 
+// The names of the VFO operations in mask, in the table's order.
+Napi::Array VfoOperationNames(Napi::Env env, vfo_op_t mask);
+
 #endif

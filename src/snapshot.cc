@@ -1,5 +1,8 @@
 #include "snapshot.h"
 
+#include <cmath>
+
+#include "capabilities.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -16,7 +19,21 @@ enum SnapshotField : unsigned {
   kOtherMode = 1u << 8,
   kStrength = 1u << 9,
   kPowerstat = 1u << 10,
+  kAfGain = 1u << 11,
+  kRfGain = 1u << 12,
+  kSquelch = 1u << 13,
+  kRfPower = 1u << 14,
+  kRit = 1u << 15,
+  kXit = 1u << 16,
+  kPowerMeter = 1u << 17,
+  kSwr = 1u << 18,
+  kAlc = 1u << 19,
 };
+
+// A failure that says the radio is gone ends the snapshot; any other, of a
+// setting a panel shows, only leaves that setting out: a backend that cannot
+// read one level must not make the radio's whole state unreadable.
+bool RadioGone(int status) { return status == -RIG_EIO || status == -RIG_ETIMEOUT; }
 
 // Whether rig_get_ptt has something to ask: CAT PTT needs the backend's
 // call; the line types read their line; no PTT type has nothing to read.
@@ -70,7 +87,14 @@ NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
 Napi::Value Snapshot(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
-  return StartWorker<SnapshotAsyncWorker>(owner, info.Env());
+  bool controls = info.Length() > 1 && info[1].ToBoolean().Value();
+  return StartWorker<SnapshotAsyncWorker>(owner, info.Env(), [&](auto& w) { w.controls = controls; });
+}
+
+Napi::Value Capabilities(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
+  return StartWorker<CapabilitiesAsyncWorker>(owner, info.Env());
 }
 
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
@@ -126,7 +150,42 @@ int SnapshotAsyncWorker::Call(RIG* rig) {
   step(rig_has_get_level(rig, RIG_LEVEL_STRENGTH), kStrength,
        [&] { return rig_get_level(rig, RIG_VFO_CURR, RIG_LEVEL_STRENGTH, &strength); });
   step(caps->get_powerstat, kPowerstat, [&] { return rig_get_powerstat(rig, powerstat.Out()); });
+  if (controls) ReadControls(rig);
   return resultCode;
+}
+
+void SnapshotAsyncWorker::ReadControls(RIG* rig) {
+  const rig_caps* caps = rig->caps;
+  auto optional = [&](bool supported, unsigned field, auto readField) {
+    if (!supported || resultCode != RIG_OK) return;
+    int status = readField();
+    if (status == RIG_OK) {
+      read |= field;
+    } else if (RadioGone(status)) {
+      Record(status);
+    }
+  };
+  // A level a panel can move is one the backend both reads and sets.
+  auto level = [&](setting_t which, unsigned field, value_t* value) {
+    optional(rig_has_get_level(rig, which) && rig_has_set_level(rig, which), field,
+             [&] { return rig_get_level(rig, RIG_VFO_CURR, which, value); });
+  };
+  level(RIG_LEVEL_AF, kAfGain, &afGain);
+  level(RIG_LEVEL_RF, kRfGain, &rfGain);
+  level(RIG_LEVEL_SQL, kSquelch, &squelch);
+  level(RIG_LEVEL_RFPOWER, kRfPower, &rfPower);
+  optional(caps->get_rit && caps->set_rit && rig->state.max_rit != 0, kRit,
+           [&] { return rig_get_rit(rig, RIG_VFO_CURR, &rit); });
+  optional(caps->get_xit && caps->set_xit && rig->state.max_xit != 0, kXit,
+           [&] { return rig_get_xit(rig, RIG_VFO_CURR, &xit); });
+  // The transmit meters say something only while transmitting.
+  if (!(read & kPtt) || ptt.value != RIG_PTT_ON) return;
+  auto meter = [&](setting_t which, unsigned field, value_t* value) {
+    optional(rig_has_get_level(rig, which), field, [&] { return rig_get_level(rig, RIG_VFO_CURR, which, value); });
+  };
+  meter(RIG_LEVEL_RFPOWER_METER, kPowerMeter, &powerMeter);
+  meter(RIG_LEVEL_SWR, kSwr, &swr);
+  meter(RIG_LEVEL_ALC, kAlc, &alc);
 }
 
 Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
@@ -156,6 +215,21 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
   }
   if (read & kStrength) result.Set("strength", number(strength.i));
   if (read & kPowerstat) result.Set("powerstat", number(powerstat.value));
+  const struct {
+    unsigned field;
+    const char* name;
+    const value_t& value;
+  } levels[] = {
+      {kAfGain, "afGain", afGain}, {kRfGain, "rfGain", rfGain}, {kSquelch, "squelch", squelch},
+      {kRfPower, "rfPower", rfPower}, {kPowerMeter, "powerMeter", powerMeter}, {kSwr, "swr", swr},
+      {kAlc, "alc", alc},
+  };
+  // A daemon's "nan" is no reading.
+  for (const auto& level : levels) {
+    if ((read & level.field) && std::isfinite(level.value.f)) result.Set(level.name, number(level.value.f));
+  }
+  if (read & kRit) result.Set("rit", number(static_cast<double>(rit)));
+  if (read & kXit) result.Set("xit", number(static_cast<double>(xit)));
   return result;
 }
 
@@ -163,5 +237,6 @@ Napi::Object RadioInternals(Napi::Env env) {
   Napi::Object internals = Napi::Object::New(env);
   internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
+  internals.Set("capabilities", Napi::Function::New(env, Capabilities, "capabilities"));
   return internals;
 }

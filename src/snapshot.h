@@ -24,15 +24,30 @@ struct SnapshotAsyncWorker : RigWorker<SnapshotAsyncWorker> {
   pbwidth_t otherPassband = 0;
   value_t strength{};
   EnumOutput<powerstat_t> powerstat{RIG_POWER_UNKNOWN};
+  // Also the settings a control panel shows, and while transmitting the
+  // transmit meters.
+  bool controls = false;
+  value_t afGain{};
+  value_t rfGain{};
+  value_t squelch{};
+  value_t rfPower{};
+  shortfreq_t rit = 0;
+  shortfreq_t xit = 0;
+  value_t powerMeter{};
+  value_t swr{};
+  value_t alc{};
   // One bit per field read (SnapshotField).
   unsigned read = 0;
 
   int Call(RIG* rig);
   Napi::Value Result(Napi::Env env);
+
+ private:
+  void ReadControls(RIG* rig);
 };
 
-// { snapshot(movane), queueLength(movane) }, kept off the class so that
-// Movane keeps exactly its own methods.
+// { snapshot(movane, controls), queueLength(movane), capabilities(movane) },
+// kept off the class so that Movane keeps exactly its own methods.
 Napi::Object RadioInternals(Napi::Env env);
 
 #endif

@@ -10,10 +10,14 @@ function positive(value, what) {
   return value;
 }
 
-// { poll, reconnect, maxTransmitMs } -> { pollSet, poll, reconnect: false | { first, max }, maxTransmitMs (0: off) }
+// { poll, reconnect, maxTransmitMs, controls } -> { pollSet, poll, reconnect: false | { first, max }, maxTransmitMs (0: off), controls }
 function readOptions(options = {}) {
   if (options === null || typeof options !== 'object') throw new TypeError('Radio options must be an object');
-  const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0 };
+  const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0, controls: false };
+  if (options.controls !== undefined) {
+    if (typeof options.controls !== 'boolean') throw new TypeError('controls must be true or false');
+    read.controls = options.controls;
+  }
   if (read.pollSet) read.poll = positive(options.poll, 'poll');
   if (options.reconnect === false) {
     read.reconnect = false;
