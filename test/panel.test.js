@@ -80,7 +80,7 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
 
   await page.goto(panel.url);
   await page.waitForFunction(() => document.getElementById('frequency').textContent === '145.000000');
-  assert.strictEqual(await page.textContent('#radio'), 'online');
+  assert.strictEqual(await page.textContent('#radio'), 'radio: online');
 
   await page.fill('#tune-input', '14.074');
   await page.press('#tune-input', 'Enter');
@@ -107,7 +107,7 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
     const split = await radio.getSplit();
     return split.enabled && split.txVfo === 'VFO-B';
   });
-  await page.waitForFunction(() => document.getElementById('split-info').textContent === 'TX on VFO-B');
+  await page.waitForFunction(() => / on VFO B( |$)/.test(document.getElementById('tx').textContent));
 
   // Held for several holds: the page's renewals keep it keyed.
   await page.hover('#ptt');
@@ -218,13 +218,14 @@ test('off loopback with its token: the page follows and tunes the emulator, PTT 
 
   // The line goes away and comes back: the page says so, and commands meanwhile get 503.
   await emu.unplug();
-  await page.waitForFunction(() => document.getElementById('radio').textContent === 'offline');
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: offline');
   const offline = await request(`${base}api/frequency`, { method: 'POST', headers: auth, body: '{"frequency":7000000}' });
   assert.deepStrictEqual([offline.status, offline.json], [503, { error: 'Radio is offline' }]);
   await emu.plug();
-  await page.waitForFunction(() => document.getElementById('radio').textContent === 'online');
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: online');
 
   // Held, then released.
+  await page.locator('#ptt').scrollIntoViewIfNeeded();
   const box = await page.locator('#ptt').boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   let mark = emu.received.length;

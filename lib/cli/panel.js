@@ -7,6 +7,7 @@ const { untilSignal } = require('./until-signal');
 
 const DEFAULT_LISTEN = '127.0.0.1:8073';
 const DEFAULT_MAX_TRANSMIT_S = 180;
+const DUMMY = 1;
 
 async function run(values) {
   const { startPanel, parseListen } = require('../panel/server');
@@ -19,10 +20,12 @@ async function run(values) {
   const poll = positiveCount(values.poll, '--poll', 'milliseconds');
   const maxTransmitMs = (values['max-transmit'] === undefined ? DEFAULT_MAX_TRANSMIT_S
     : positiveCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
-  const options = { maxTransmitMs, ...(poll === undefined ? {} : { poll }) };
+  const options = { maxTransmitMs, controls: true, ...(poll === undefined ? {} : { poll }) };
   const t = radioTarget(values, options);
   let server;
   try {
+    // The demo radio keys through Hamlib (its own PTT type is none).
+    if (t.model === DUMMY && values['ptt-type'] === undefined) await t.rig.setPttType('RIG');
     await open(t);
     server = await startPanel(t.rig, { ...listen, title: t.title }).catch((err) => {
       throw new Error(`cannot listen on ${values.listen || DEFAULT_LISTEN}: ${err.message}`);
@@ -31,7 +34,9 @@ async function run(values) {
     await t.rig.destroy().catch(() => {});
     throw err;
   }
-  console.log(`movane panel for ${t.title}: ${server.url}`);
+  const [first, ...more] = server.urls;
+  console.log(`movane panel for ${t.title}: ${first}`);
+  for (const url of more) console.log(`  also ${url}`);
   if (server.token) console.log('Every request needs the token in this address; give it only to those who may transmit.');
   await untilSignal();
   await server.close();
@@ -43,8 +48,9 @@ module.exports = {
   usage: `  panel [--listen HOST:PORT] [--poll MS] [--max-transmit S]
                          serve a page that shows and controls the radio
                          (default 127.0.0.1:8073; any other address needs the
-                         token printed at start); PTT is dropped after S
-                         seconds of transmitting (default 180)
+                         token printed at start, with each address the page
+                         can be reached at); PTT is dropped after S seconds
+                         of transmitting (default 180)
 `,
   options: { ...RADIO_OPTIONS, listen: { type: 'string' }, poll: { type: 'string' }, 'max-transmit': { type: 'string' } },
   run,
