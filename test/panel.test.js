@@ -1,65 +1,22 @@
 'use strict';
 // movane panel in Debian's chromium, headless: on the dummy rig served from
 // this process, and on the TS-2000 emulator through the command line on a
-// non-loopback address (so with its token).
+// non-loopback address (so with its token). The other panel-*.test.js files
+// take PTT, tuning, layout, the radio's comings and goings, and load.
 const test = require('node:test');
 const assert = require('node:assert');
-const http = require('http');
-const os = require('os');
-const path = require('path');
-const { spawn } = require('child_process');
-const { chromium } = require('playwright-core');
 const { Radio } = require('..');
 const { startPanel } = require('../lib/panel/server.js');
 const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
+const { launchBrowser, request, openStream, nonLoopback, runPanel } = require('./helpers/panel');
 
 const POLL = 250;
 const HOLD = 200;
-const bin = path.join(__dirname, '..', 'bin', 'movane.js');
 
 let browser;
-test.before(async () => {
-  // The browser is not ours to sanitize: it runs without the sanitizer run's preload.
-  const env = Object.fromEntries(Object.entries(process.env).filter(([k]) => !/^(LD_PRELOAD|ASAN_|UBSAN_)/.test(k)));
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', env });
-});
+test.before(async () => { browser = await launchBrowser(); });
 test.after(() => browser.close());
-
-// One HTTP request; resolves { status, json }.
-function request(url, { method = 'GET', headers = {}, body } = {}) {
-  return new Promise((resolve, reject) => {
-    const req = http.request(url, { method, headers }, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (d) => { text += d; });
-      res.on('end', () => {
-        let json;
-        try { json = JSON.parse(text); } catch (_) { json = undefined; }
-        resolve({ status: res.statusCode, json, type: res.headers['content-type'] });
-      });
-    });
-    req.on('error', reject);
-    req.end(body);
-  });
-}
-
-// An event stream as a page opens it: resolves with its client id and the
-// request, to be destroyed as a dropped connection.
-function openStream(url) {
-  return new Promise((resolve, reject) => {
-    const req = http.get(url, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (d) => {
-        text += d;
-        const m = /event: hello\ndata: (.*)\n/.exec(text);
-        if (m) resolve({ client: JSON.parse(m[1]).client, req });
-      });
-    });
-    req.on('error', (err) => { if (err.code !== 'ECONNRESET') reject(err); });
-  });
-}
 
 const shownFrequency = (page) => page.$eval('#frequency', (e) => e.textContent);
 
@@ -137,31 +94,12 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
   assert.strictEqual(foreign.status, 403);
 });
 
-// The first address of this machine that is not loopback, or else all of
-// them (then reached through 127.0.0.1).
-function nonLoopback() {
-  for (const list of Object.values(os.networkInterfaces())) {
-    for (const a of list) if (a.family === 'IPv4' && !a.internal) return { listen: a.address, connect: a.address };
-  }
-  return { listen: '0.0.0.0', connect: '127.0.0.1' };
-}
-
 test('off loopback with its token: the page follows and tunes the emulator, PTT is on only while held', async (t) => {
   const emu = await emulator.start();
+  t.after(() => emu.stop());
   const { listen, connect } = nonLoopback();
-  const cli = spawn(process.execPath, [bin, 'panel', '--model', '2014', '--port', emu.path,
-    '--listen', `${listen}:0`, '--poll', String(POLL)], { stdio: ['ignore', 'pipe', 'pipe'] });
-  let out = '';
-  let err = '';
-  cli.stdout.on('data', (d) => { out += d; });
-  cli.stderr.on('data', (d) => { err += d; });
-  const exited = new Promise((resolve) => cli.once('exit', (code, signal) => resolve({ code, signal })));
-  t.after(async () => {
-    if (cli.exitCode === null) cli.kill('SIGKILL');
-    await emu.stop();
-  });
-  const printed = await until('the address', () => /http:\/\/\S+/.exec(out) || (cli.exitCode !== null && Promise.reject(new Error(err))), 10000);
-  const url = new URL(printed[0]);
+  const cli = await runPanel(t, ['--model', '2014', '--port', emu.path, '--listen', `${listen}:0`, '--poll', String(POLL)]);
+  const url = new URL(cli.urls[0]);
   url.hostname = connect;
   const token = url.searchParams.get('token');
   assert.match(token, /^[\w-]{32}$/, 'a random token in the address');
@@ -252,7 +190,7 @@ test('off loopback with its token: the page follows and tunes the emulator, PTT 
   stream.req.destroy();
   await until('RX after the connection dropped', () => emu.received.slice(mark).includes('RX'));
 
-  cli.kill('SIGINT');
-  assert.deepStrictEqual(await exited, { code: 0, signal: null }, err);
-  assert.match(out, /Every request needs the token/);
+  cli.child.kill('SIGINT');
+  assert.deepStrictEqual(await cli.exited, { code: 0, signal: null }, cli.err());
+  assert.match(cli.out(), /Every request needs the token/);
 });

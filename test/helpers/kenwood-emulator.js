@@ -88,6 +88,12 @@ function answer(state, command) {
     return '';
   }
   if (key === 'RM' && arg === '') return `RM${state.RM}${METERS[state.RM] || '0000'};`;
+  // A=B: the receive VFO copied to the other.
+  if (key === 'VV' && arg === '') {
+    if (state.FR === '0') state.FB = state.FA;
+    else state.FA = state.FB;
+    return '';
+  }
   // RIT/XIT offset: cleared, or moved by 10 Hz (no digits) or by the digits given.
   if (key === 'RC' && arg === '') {
     state.rit = 0;

@@ -107,6 +107,26 @@
 
   // --- levels and offsets: made for what this radio offers ------------------
 
+  // A control the operator moves shows the radio's readings, except for a
+  // moment after each move (a reading then may predate it); the latest
+  // reading shows when that moment is over.
+  function following(apply) {
+    let editedAt = -Infinity;
+    let latest;
+    let timer = null;
+    return {
+      moved() {
+        editedAt = performance.now();
+        clearTimeout(timer);
+        timer = setTimeout(() => { if (latest !== undefined) apply(latest); }, EDIT_HOLD_MS);
+      },
+      reading(value) {
+        latest = value;
+        if (value !== undefined && performance.now() - editedAt >= EDIT_HOLD_MS) apply(value);
+      },
+    };
+  }
+
   // field -> { show(value) } for the controls fed from the radio's state.
   let fed = {};
 
@@ -124,20 +144,20 @@
       const row = document.createElement('div');
       row.className = 'slider';
       row.append(label, input, output);
-      let editedAt = -Infinity;
       const setLevel = latest((value) => send('level', { level, value }));
+      const radio = following((value) => {
+        input.value = String(Math.round(value * 100));
+        output.textContent = `${input.value} %`;
+      });
       input.addEventListener('input', () => {
-        editedAt = performance.now();
+        radio.moved();
         output.textContent = `${input.value} %`;
         setLevel(Number(input.value) / 100);
       });
       fed[field] = {
         show(value) {
-          const shown = value === undefined;
-          row.hidden = shown;
-          if (shown || performance.now() - editedAt < EDIT_HOLD_MS) return;
-          input.value = String(Math.round(value * 100));
-          output.textContent = `${input.value} %`;
+          row.hidden = value === undefined;
+          radio.reading(value);
         },
       };
       return row;
@@ -157,15 +177,18 @@
       const value = document.createElement('output');
       value.className = 'value offset-value';
       let offset = 0;
-      let editedAt = -Infinity;
       const setOffset = latest((hz) => send(field, { offset: hz }));
       const showOffset = (hz) => { value.textContent = `${hz > 0 ? '+' : ''}${hz} Hz`; };
+      const radio = following((hz) => {
+        offset = hz;
+        showOffset(hz);
+      });
       const button = (text, aria, to) => {
         const b = Object.assign(document.createElement('button'), { type: 'button', textContent: text });
         b.setAttribute('aria-label', `${name} ${aria}`);
         b.addEventListener('click', () => {
           offset = Math.max(-max, Math.min(max, to()));
-          editedAt = performance.now();
+          radio.moved();
           showOffset(offset);
           setOffset(offset);
         });
@@ -176,9 +199,7 @@
       fed[field] = {
         show(hz) {
           row.hidden = hz === undefined;
-          if (hz === undefined || performance.now() - editedAt < EDIT_HOLD_MS) return;
-          offset = hz;
-          showOffset(hz);
+          radio.reading(hz);
         },
       };
       return row;

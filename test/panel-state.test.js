@@ -1,0 +1,122 @@
+'use strict';
+// What the panel shows never outlives its cause, in Debian's chromium on the
+// TS-2000 emulator: while the radio is offline every control is disabled
+// and the page says why; a message the outage caused clears when the radio
+// is back; the badges say whose state they show, and a page that lost its
+// server claims nothing of the radio. A release sent while the radio is
+// offline is accepted, kept, and the first thing the radio gets when back.
+const test = require('node:test');
+const assert = require('node:assert');
+const { startPanel } = require('../lib/panel/server.js');
+const { ts2000 } = require('./helpers/radio');
+const { until } = require('./helpers/until');
+const { launchBrowser, post, openStream } = require('./helpers/panel');
+
+const POLL = 100;
+
+let browser;
+test.before(async () => { browser = await launchBrowser(); });
+test.after(() => browser.close());
+
+// A quick TS-2000 (an outage shows within a few polls) and its panel.
+async function served(t) {
+  const { emu, radio } = await ts2000(t, { poll: POLL, reconnect: { first: 200, max: 400 } }, { quick: true });
+  await radio.open();
+  const panel = await startPanel(radio, { port: 0, title: 'TS-2000' });
+  t.after(() => panel.close());
+  return { emu, radio, panel };
+}
+
+// Every control of the page: whether it can be used, and what it is.
+const controls = (page) => page.$$eval('main button, main input, main select', (list) => list
+  .filter((e) => e.offsetParent !== null)
+  .map((e) => ({ what: e.id || e.getAttribute('aria-label') || e.textContent.trim(), disabled: e.matches(':disabled') })));
+
+const text = (page, id) => page.$eval(`#${id}`, (e) => (e.hidden ? null : e.textContent));
+
+test('offline: controls disabled and why; back: the message it caused is gone', async (t) => {
+  const { emu, panel } = await served(t);
+  const page = await browser.newPage();
+  t.after(() => page.close());
+  await page.goto(panel.url);
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: online');
+  assert.strictEqual(await text(page, 'link'), 'server: connected');
+  assert.strictEqual(await text(page, 'notice'), null);
+  const live = await controls(page);
+  assert.ok(live.length >= 20, `the page's controls: ${JSON.stringify(live)}`);
+  assert.deepStrictEqual(live.filter((c) => c.disabled), []);
+
+  // The radio stops answering while a tuning request is on its way: the
+  // request fails, then the radio is offline.
+  emu.setSilent(true);
+  await page.fill('#tune-input', '7074');
+  await page.press('#tune-input', 'Enter');
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: offline', null, { timeout: 10000 });
+  assert.match(await text(page, 'message'), /^(Communication timed out|Radio is offline)$/);
+  assert.match(await text(page, 'notice'), /^The radio is offline \(Communication timed out\)\. The controls come back when it answers\.$/);
+  assert.strictEqual(await page.$eval('#controls', (f) => f.getAttribute('aria-describedby')), 'notice');
+  assert.deepStrictEqual((await controls(page)).filter((c) => !c.disabled), [], 'every control disabled');
+  assert.strictEqual(await page.getAttribute('#frequency', 'aria-disabled'), 'true');
+  assert.strictEqual(await page.$eval('#announce', (e) => e.textContent), 'Radio offline: Communication timed out');
+  // Neither the wheel nor the keyboard on the display tunes meanwhile.
+  const mark = emu.received.length;
+  await page.hover('#frequency [data-place="3"]');
+  await page.mouse.wheel(0, -100);
+  await page.focus('#frequency');
+  await page.keyboard.press('ArrowUp');
+
+  emu.setSilent(false);
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: online', null, { timeout: 10000 });
+  assert.strictEqual(await text(page, 'message'), '', 'the outage\'s message is gone');
+  assert.strictEqual(await text(page, 'notice'), null);
+  assert.strictEqual(await page.$eval('#announce', (e) => e.textContent), 'Radio online');
+  assert.deepStrictEqual((await controls(page)).filter((c) => c.disabled), []);
+  assert.ok(!emu.received.slice(mark).some((c) => /^FA\d/.test(c)), 'nothing tuned while offline');
+});
+
+test('a page that lost its server says so, claims nothing of the radio, and disables its controls', async (t) => {
+  const { panel } = await served(t);
+  const page = await browser.newPage();
+  t.after(() => page.close());
+  await page.goto(panel.url);
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: online');
+  await panel.close();
+  await page.waitForFunction(() => document.getElementById('link').textContent === 'server: disconnected');
+  assert.strictEqual(await text(page, 'radio'), 'radio: unknown');
+  assert.match(await text(page, 'notice'), /^No connection to the panel.s server; trying again\. The controls come back when it answers\.$/);
+  assert.deepStrictEqual((await controls(page)).filter((c) => !c.disabled), []);
+});
+
+test('a release while the radio is offline is accepted, and sent first when it is back', async (t) => {
+  const { emu, radio, panel } = await served(t);
+  const stream = await openStream(`${panel.url}events`);
+  t.after(() => stream.req.destroy());
+  const api = (command, body) => post(`${panel.url}api/${command}`, body);
+  assert.strictEqual((await api('ptt', { ptt: true, client: stream.client })).status, 200);
+  assert.strictEqual(emu.state.TX, '1');
+
+  // The line goes away with the transmitter keyed.
+  await emu.unplug();
+  await until('offline', () => !radio.online, 10000);
+  const release = await api('ptt', { ptt: false, client: stream.client });
+  assert.deepStrictEqual([release.status, release.json.pending, release.json.status], [202, true, 0]);
+  assert.match(release.json.message, /PTT release will be sent when the radio answers$/);
+  const refused = await api('frequency', { frequency: 7074000 });
+  assert.deepStrictEqual([refused.status, refused.json], [503, { error: 'Radio is offline' }]);
+  assert.strictEqual((await api('ptt', { ptt: true, client: stream.client })).status, 409, 'no keying while a release is owed');
+
+  // Back: a command sent the moment the radio answers again goes after the release.
+  const mark = emu.received.length;
+  await emu.plug();
+  await until('a command taken', async () => (await api('frequency', { frequency: 7074000 })).status === 200, 15000);
+  const after = emu.received.slice(mark);
+  const rx = after.indexOf('RX');
+  assert.ok(rx >= 0, `RX after the line came back: ${after.join(' ')}`);
+  assert.ok(after.indexOf('FA00007074000') > rx, 'the release went first');
+  assert.ok(!after.slice(0, rx).some((c) => /^(TX|FA\d|FB\d|MD\d)/.test(c)), `nothing set before the release: ${after.join(' ')}`);
+  assert.strictEqual(emu.state.TX, '0');
+  // Once taken, keying works again.
+  assert.strictEqual((await api('ptt', { ptt: true, client: stream.client })).status, 200);
+  assert.strictEqual((await api('ptt', { ptt: false, client: stream.client })).status, 200);
+  assert.strictEqual(emu.state.TX, '0');
+});
