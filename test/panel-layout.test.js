@@ -157,8 +157,8 @@ test('screenshots for the README', { skip: !process.env.MOVANE_PANEL_SCREENSHOTS
   const demo = await startPanel(radio, { port: 0, title: 'Hamlib Dummy (model 1)' });
   t.after(() => demo.close());
   await radio.setFrequency(14074000);
-  for (const [file, options] of [['panel.png', { viewport: { width: 1000, height: 980 } }],
-    ['panel-phone.png', { viewport: { width: 390, height: 1180 }, deviceScaleFactor: 2, colorScheme: 'light', isMobile: true, hasTouch: true }]]) {
+  for (const [file, options] of [['panel.png', { viewport: { width: 1000, height: 900 }, colorScheme: 'dark' }],
+    ['panel-phone.png', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, colorScheme: 'light', isMobile: true, hasTouch: true }]]) {
     const page = await openPage(t, options, demo);
     await page.waitForFunction(() => document.getElementById('frequency').dataset.hz === '14074000'
       && document.getElementById('width').textContent !== '');

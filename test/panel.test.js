@@ -45,10 +45,6 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
   await page.selectOption('#mode', 'USB');
   await until('mode', async () => (await radio.getMode()).mode === 'USB');
   await page.waitForFunction(() => document.getElementById('frequency').textContent === '14.074000');
-  if (process.env.MOVANE_PANEL_SCREENSHOT) {
-    await page.waitForFunction(() => document.getElementById('width').textContent !== '');
-    await page.screenshot({ path: process.env.MOVANE_PANEL_SCREENSHOT });
-  }
 
   // One notch up on the kHz digit, two down on the 100 Hz digit.
   await page.hover('#frequency [data-place="3"]');

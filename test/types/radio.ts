@@ -6,10 +6,13 @@ async function radio(): Promise<void> {
   const options: RadioOptions = { poll: 100, reconnect: { first: 500, max: 10000 }, maxTransmitMs: 180000 };
   const r = new Radio(2014, '/dev/ttyUSB0', options);
   const dummy = new Radio(1, { reconnect: false });
+  const panel = new Radio(1, { controls: true });
   const plain: Movane = r;
   await r.open();
   const state: RadioState = await r.getState();
   const frequency: number | undefined = state.frequency;
+  const settings: (number | undefined)[] = [state.afGain, state.rfGain, state.squelch, state.rfPower, state.rit, state.xit];
+  const meters: (number | undefined)[] = [state.powerMeter, state.swr, state.alc];
   const last: RadioState | null = r.state;
   const online: boolean = r.online;
   r.on('change', (changed: RadioChange, whole: RadioState) => {
@@ -22,6 +25,6 @@ async function radio(): Promise<void> {
   const n: number = r.listenerCount('change');
   await r.setPtt(false);
   await r.close();
-  void [plain, dummy, frequency, last, online, n];
+  void [plain, dummy, panel, frequency, settings, meters, last, online, n];
 }
 void radio;
