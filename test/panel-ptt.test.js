@@ -9,6 +9,7 @@ const { Radio } = require('..');
 const { startPanel } = require('../lib/panel/server.js');
 const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
+const { internals } = require('../lib/native');
 const { launchBrowser } = require('./helpers/panel');
 
 const HOLD = 450;
@@ -21,7 +22,7 @@ let panel;
 test.before(async () => {
   browser = await launchBrowser();
   emu = await emulator.start();
-  radio = new Radio(2014, emu.path, { poll: 100, maxTransmitMs: MAX_TRANSMIT_MS });
+  radio = new Radio(2014, emu.path, { poll: 100, maxTransmitMs: MAX_TRANSMIT_MS, controls: true });
   await radio.open();
   panel = await startPanel(radio, { port: 0, title: 'TS-2000', holdMs: HOLD });
 });
@@ -153,6 +154,11 @@ test('on air is said in text with a timer, and the watchdog\'s release shows on 
   await page.waitForFunction(() => !document.getElementById('on-air').hidden
     && /^ON AIR 0:0[1-9]$/.test(document.getElementById('on-air').textContent)
     && document.getElementById('ptt-label').textContent === 'ON AIR');
+  // The transmit meters this TS-2000's Hamlib reads (none before 4.6), shown while on air.
+  const { read } = (await internals.capabilities(radio)).levels;
+  const meters = [['RFPOWER_METER', 'Power'], ['SWR', 'SWR'], ['ALC', 'ALC']].filter(([level]) => read.includes(level)).map(([, label]) => label);
+  await page.waitForFunction((want) => JSON.stringify([...document.querySelectorAll('#tx-meters .tx-meter:not([hidden]) > span:first-child')]
+    .map((e) => e.textContent)) === JSON.stringify(want), meters);
   // Held past the limit: the radio unkeys, and the page lets go while the mouse is still down.
   await until('RX from the watchdog', () => since(mark).includes('RX'), MAX_TRANSMIT_MS + 5000);
   await page.waitForFunction(() => document.getElementById('message').textContent === 'Transmit timeout: PTT released'
