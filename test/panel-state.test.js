@@ -11,6 +11,7 @@ const { startPanel } = require('../lib/panel/server.js');
 const { ts2000 } = require('./helpers/radio');
 const { until } = require('./helpers/until');
 const { launchBrowser, post, openStream } = require('./helpers/panel');
+const { runWithFaults } = require('./helpers/fault');
 
 const POLL = 100;
 
@@ -119,4 +120,42 @@ test('a release while the radio is offline is accepted, and sent first when it i
   assert.strictEqual((await api('ptt', { ptt: true, client: stream.client })).status, 200);
   assert.strictEqual((await api('ptt', { ptt: false, client: stream.client })).status, 200);
   assert.strictEqual(emu.state.TX, '0');
+});
+
+test('a release the radio does not take is tried again until it does, before any other command', async () => {
+  // The key goes through; the release and its first retry time out.
+  const { result, calls } = await runWithFaults({ rig_set_ptt: { status: -5, after: 1, times: 2 } }, `
+    const http = require('http');
+    const { Radio } = require(${JSON.stringify(require.resolve('..'))});
+    const { startPanel } = require(${JSON.stringify(require.resolve('../lib/panel/server.js'))});
+    const radio = new Radio(1, { poll: 100 });
+    await radio.setPttType('RIG');
+    await radio.open();
+    const panel = await startPanel(radio, { port: 0 });
+    const client = await new Promise((resolve) => http.get(panel.url + 'events', (res) => {
+      res.setEncoding('utf8');
+      res.on('data', (d) => { const m = /"client":"([^"]+)"/.exec(d); if (m) resolve(m[1]); });
+    }));
+    const post = (command, body) => new Promise((resolve, reject) => {
+      const req = http.request(panel.url + 'api/' + command, { method: 'POST', headers: { 'Content-Type': 'application/json' } }, (res) => {
+        res.resume();
+        res.on('end', () => resolve(res.statusCode));
+      });
+      req.on('error', reject);
+      req.end(JSON.stringify(body));
+    });
+    const statuses = [await post('ptt', { ptt: true, client }), await post('ptt', { ptt: false, client })];
+    // A command now waits for the second try of the release, which fails too; the third, a second later, is taken.
+    statuses.push(await post('frequency', { frequency: 7074000 }));
+    while (await radio.getPtt()) await new Promise((resolve) => setTimeout(resolve, 50));
+    await panel.close();
+    await radio.close();
+    await radio.destroy();
+    return statuses;
+  `);
+  assert.deepStrictEqual(result, [200, 202, 200]);
+  const order = calls.filter((c) => c.fn === 'rig_set_ptt' || c.fn === 'rig_set_freq').map((c) => (c.fn === 'rig_set_ptt' ? `ptt ${c.args.ptt}` : 'freq'));
+  // (The close at the end unkeys once more, as a radio that keyed does.)
+  assert.deepStrictEqual(order.slice(0, 5), ['ptt 1', 'ptt 0', 'ptt 0', 'freq', 'ptt 0'], 'the second try went before the command');
+  assert.ok(!order.slice(1).includes('ptt 1'), 'never keyed again');
 });

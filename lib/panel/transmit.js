@@ -35,7 +35,9 @@ class Transmit {
   get owed() { return this.#owed; }
 
   // Resolves once no release is in flight: the other commands wait for it.
+  // An owed one waiting to be tried again goes now.
   settled() {
+    if (this.#owed && !this.#sending && this.#radio.online) this.#unkey();
     return this.#sending ? this.#sending.then(() => {}) : Promise.resolve();
   }
 

@@ -107,10 +107,10 @@
 
   // --- levels and offsets: made for what this radio offers ------------------
 
-  // A control the operator moves shows the radio's readings, except for a
-  // moment after each move (a reading then may predate it); the latest
-  // reading shows when that moment is over.
-  function following(apply) {
+  // A control the operator moves (its row) shows the radio's readings,
+  // except for a moment after each move (a reading then may predate it); the
+  // latest reading shows when that moment is over. No reading hides it.
+  function following(row, apply) {
     let editedAt = -Infinity;
     let latest;
     let timer = null;
@@ -120,14 +120,15 @@
         clearTimeout(timer);
         timer = setTimeout(() => { if (latest !== undefined) apply(latest); }, EDIT_HOLD_MS);
       },
-      reading(value) {
+      show(value) {
+        row.hidden = value === undefined;
         latest = value;
         if (value !== undefined && performance.now() - editedAt >= EDIT_HOLD_MS) apply(value);
       },
     };
   }
 
-  // field -> { show(value) } for the controls fed from the radio's state.
+  // field -> { show(value) }: the controls fed from the radio's state.
   let fed = {};
 
   function makeSliders(sliders) {
@@ -145,7 +146,7 @@
       row.className = 'slider';
       row.append(label, input, output);
       const setLevel = latest((value) => send('level', { level, value }));
-      const radio = following((value) => {
+      const radio = following(row, (value) => {
         input.value = String(Math.round(value * 100));
         output.textContent = `${input.value} %`;
       });
@@ -154,12 +155,7 @@
         output.textContent = `${input.value} %`;
         setLevel(Number(input.value) / 100);
       });
-      fed[field] = {
-        show(value) {
-          row.hidden = value === undefined;
-          radio.reading(value);
-        },
-      };
+      fed[field] = radio;
       return row;
     }));
   }
@@ -179,7 +175,7 @@
       let offset = 0;
       const setOffset = latest((hz) => send(field, { offset: hz }));
       const showOffset = (hz) => { value.textContent = `${hz > 0 ? '+' : ''}${hz} Hz`; };
-      const radio = following((hz) => {
+      const radio = following(row, (hz) => {
         offset = hz;
         showOffset(hz);
       });
@@ -196,12 +192,7 @@
       };
       row.append(label, button('\u2212', `down ${OFFSET_STEP_HZ} Hz`, () => offset - OFFSET_STEP_HZ), value,
         button('+', `up ${OFFSET_STEP_HZ} Hz`, () => offset + OFFSET_STEP_HZ), button('Clear', 'clear', () => 0));
-      fed[field] = {
-        show(hz) {
-          row.hidden = hz === undefined;
-          radio.reading(hz);
-        },
-      };
+      fed[field] = radio;
       return row;
     }));
   }
