@@ -14,7 +14,7 @@ int CapabilitiesAsyncWorker::Call(RIG* rig) {
   // An offset the backend can both set and read back, up to its limit.
   if (caps->set_rit && caps->get_rit) maxRit = rig->state.max_rit;
   if (caps->set_xit && caps->get_xit) maxXit = rig->state.max_xit;
-  vfoOperations = caps->vfo_op ? rig_has_vfo_op(rig, static_cast<vfo_op_t>(~0u)) : RIG_OP_NONE;
+  vfoOperations = VfoOperationsOf(rig);
   targetable = caps->targetable_vfo;
   return RIG_OK;
 }

@@ -18,7 +18,7 @@ struct CapabilitiesAsyncWorker : RigWorker<CapabilitiesAsyncWorker> {
   setting_t setLevels = 0;
   shortfreq_t maxRit = 0;
   shortfreq_t maxXit = 0;
-  vfo_op_t vfoOperations = RIG_OP_NONE;
+  unsigned vfoOperations = 0;
   int targetable = 0;
 
   int Call(RIG* rig);

@@ -61,7 +61,9 @@ struct ResetAsyncWorker : RigWorker<ResetAsyncWorker> {
   int Call(RIG* rig) { return rig_reset(rig, resetType); }
 };
 
-// The names of the VFO operations in mask, in the table's order.
-Napi::Array VfoOperationNames(Napi::Env env, vfo_op_t mask);
+// The VFO operations the radio declares, as bits (an int: no one value of
+// vfo_op_t holds several), and their names, in the table's order.
+unsigned VfoOperationsOf(RIG* rig);
+Napi::Array VfoOperationNames(Napi::Env env, unsigned operations);
 
 #endif

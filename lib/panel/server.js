@@ -49,12 +49,12 @@ function readStatic(secret) {
  * of urls, the addresses it can be reached at; `token` is null on loopback
  * unless one is given.
  */
-async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs, guard: limits } = {}) {
+async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs } = {}) {
   const needsToken = !isLoopback(host) || token !== undefined;
   const secret = needsToken ? token || crypto.randomBytes(24).toString('base64url') : null;
   const check = requestCheck(secret);
   const files = readStatic(secret);
-  const guard = new ConnectionGuard(limits);
+  const guard = new ConnectionGuard();
   let offered = offers(radio, await internals.capabilities(radio).catch(() => undefined));
   let offlineError = null;
   let onAirSince = null;
