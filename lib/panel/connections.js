@@ -10,32 +10,21 @@ const MAX_PER_ADDRESS = 32;
 const UNTRUSTED_MS = 5000;
 
 class ConnectionGuard {
-  #max;
-  #perAddress;
-  #untrustedMs;
   // socket -> { address, trusted, timer }, oldest first.
   #all = new Map();
   // address -> its sockets, oldest first.
   #byAddress = new Map();
 
-  constructor({ max = MAX_CONNECTIONS, perAddress = MAX_PER_ADDRESS, untrustedMs = UNTRUSTED_MS } = {}) {
-    this.#max = max;
-    this.#perAddress = perAddress;
-    this.#untrustedMs = untrustedMs;
-  }
-
-  get size() { return this.#all.size; }
-
   // A new connection (the server's 'connection' event).
   admit(socket) {
     const address = socket.remoteAddress || '';
     const peers = this.#byAddress.get(address) || new Set();
-    if ((peers.size >= this.#perAddress && !this.#evictFrom(peers))
-      || (this.#all.size >= this.#max && !this.#evictFrom(this.#all.keys()))) {
+    if ((peers.size >= MAX_PER_ADDRESS && !this.#evictFrom(peers))
+      || (this.#all.size >= MAX_CONNECTIONS && !this.#evictFrom(this.#all.keys()))) {
       socket.destroy();
       return;
     }
-    const timer = setTimeout(() => { if (!this.#trusted(socket)) socket.destroy(); }, this.#untrustedMs);
+    const timer = setTimeout(() => { if (!this.#trusted(socket)) socket.destroy(); }, UNTRUSTED_MS);
     timer.unref();
     this.#all.set(socket, { address, trusted: false, timer });
     peers.add(socket);
@@ -78,4 +67,4 @@ class ConnectionGuard {
   }
 }
 
-module.exports = { ConnectionGuard, MAX_CONNECTIONS, MAX_PER_ADDRESS, UNTRUSTED_MS };
+module.exports = { ConnectionGuard };

@@ -14,7 +14,6 @@ class Transmit {
   #radio;
   #holdMs;
   #hasStream;
-  #retryMs;
   #holder = null;
   #holdTimer = null;
   // An unkey the radio has not yet taken, and the attempt in flight.
@@ -23,11 +22,10 @@ class Transmit {
   #retryTimer = null;
 
   // hasStream(id): whether that page's event stream is open.
-  constructor(radio, { holdMs = HOLD_MS, hasStream, retryMs = RETRY_MS }) {
+  constructor(radio, { holdMs = HOLD_MS, hasStream }) {
     this.#radio = radio;
     this.#holdMs = holdMs;
     this.#hasStream = hasStream;
-    this.#retryMs = retryMs;
   }
 
   get holdMs() { return this.#holdMs; }
@@ -116,7 +114,7 @@ class Transmit {
       this.#sending = null;
       // Offline now: 'online' sends it; otherwise again shortly.
       if (this.#radio.online) {
-        this.#retryTimer = setTimeout(() => this.#unkey(), this.#retryMs);
+        this.#retryTimer = setTimeout(() => this.#unkey(), RETRY_MS);
         this.#retryTimer.unref();
       }
       return this.#pending(err.message);
@@ -129,4 +127,4 @@ class Transmit {
   }
 }
 
-module.exports = { Transmit, HOLD_MS };
+module.exports = { Transmit };
