@@ -19,9 +19,15 @@ let browser;
 test.before(async () => { browser = await launchBrowser(); });
 test.after(() => browser.close());
 
-// A quick TS-2000 (an outage shows within a few polls) and its panel.
-async function served(t) {
-  const { emu, radio } = await ts2000(t, { poll: POLL, reconnect: { first: 200, max: 400 } }, { quick: true });
+// A TS-2000 that is soon reopened, and its panel. timeoutMs: the serial
+// timeout, without retries, so that a radio that stops answering is offline
+// within a few polls.
+async function served(t, { timeoutMs } = {}) {
+  const { emu, radio } = await ts2000(t, { poll: POLL, reconnect: { first: 200, max: 400 } });
+  if (timeoutMs) {
+    await radio.setSerialConfig('timeout', String(timeoutMs));
+    await radio.setSerialConfig('retry', '0');
+  }
   await radio.open();
   const panel = await startPanel(radio, { port: 0, title: 'TS-2000' });
   t.after(() => panel.close());
@@ -36,7 +42,7 @@ const controls = (page) => page.$$eval('main button, main input, main select', (
 const text = (page, id) => page.$eval(`#${id}`, (e) => (e.hidden ? null : e.textContent));
 
 test('offline: controls disabled and why; back: the message it caused is gone', async (t) => {
-  const { emu, panel } = await served(t);
+  const { emu, panel } = await served(t, { timeoutMs: 400 });
   const page = await browser.newPage();
   t.after(() => page.close());
   await page.goto(panel.url);
