@@ -430,7 +430,11 @@ export interface RadioOptions {
    * stay offline until `open()` is called again.
    */
   reconnect?: { first?: number; max?: number } | false;
-  /** Unkeys the transmitter (and emits 'transmit-timeout') once PTT has been on this long, in ms. */
+  /**
+   * Unkeys the transmitter once PTT has been on this long, in ms, and emits
+   * 'transmit-timeout' once a read of PTT shows it receiving. A delay of
+   * 2^31 ms or more (here, in `poll` and in `reconnect`) throws a RangeError.
+   */
   maxTransmitMs?: number;
   /**
    * Snapshots also read what a control panel shows (default false): AF and
@@ -484,6 +488,21 @@ export interface RadioSnapshot {
   alc?: number;
 }
 
+/** What `getCapabilities()` resolves with: what the open radio can do beyond the methods' own lists. */
+export interface RadioCapabilities {
+  /** The frequency ranges it receives, in Hz. */
+  receiveRanges: { start: number; end: number }[];
+  /** The levels it reads, and those it sets. */
+  levels: { read: LevelName[]; set: LevelName[] };
+  /** The largest RIT and XIT offsets in Hz; 0 where it has none it can set and read. */
+  maxRit: number;
+  maxXit: number;
+  /** The VFO operations it declares. */
+  vfoOperations: VfoOperation[];
+  /** Whether it reads and sets the other VFO's frequency and mode without switching VFOs. */
+  targetable: { frequency: boolean; mode: boolean };
+}
+
 /** `radio.state` and what `getState()` resolves with. */
 export interface RadioState extends RadioSnapshot {
   /** False from the 'offline' event until 'online'. */
@@ -503,8 +522,16 @@ export interface RadioEvents {
   offline: (error: Error) => void;
   /** The radio was reopened after 'offline'. */
   online: () => void;
-  /** PTT was on longer than `maxTransmitMs`; the radio has been unkeyed. */
+  /** PTT was on longer than `maxTransmitMs`; the radio has been unkeyed and reads as receiving. */
   'transmit-timeout': () => void;
+  /**
+   * An unkey of the watchdog, or of a radio keyed when it went offline,
+   * failed: Hamlib's error, or "Radio still transmitting after PTT off"
+   * (code 'MOVANE_STILL_TRANSMITTING') when PTT still reads on. attempt
+   * counts from 1; the unkey is tried again, 1 s later and then up to every
+   * 8 s, or once the radio is back when it is offline.
+   */
+  'unkey-failed': (error: Error & { code?: string }, attempt: number) => void;
 }
 
 /**
@@ -519,6 +546,8 @@ export declare class Radio extends Movane {
 
   /** Reads the whole state as one queued job; rejects with Hamlib's text when the radio fails. */
   getState(): Promise<RadioState>;
+  /** What the open radio can do (for a daemon, what it reported at open), as one queued job. */
+  getCapabilities(): Promise<RadioCapabilities>;
   /** The last snapshot, or null before the first one. */
   readonly state: RadioState | null;
   /** False while offline. */
@@ -565,3 +594,54 @@ export interface SerialPortInfo {
  * `root` stands for "/" (a copy of /dev and /sys).
  */
 export function listPorts(options?: { root?: string }): Promise<SerialPortInfo[]>;
+
+/** An address to listen on: "HOST:PORT", { host, port }, or false for none. */
+export type ServeAddress = string | { host?: string; port: number } | false;
+
+/** Options of `serve()`. */
+export interface ServeOptions {
+  /** rigctld's protocol (Hamlib's "NET rigctl", model 2); default "127.0.0.1:4532". */
+  rigctld?: ServeAddress;
+  /** flrig's XML-RPC protocol (Hamlib's "FLRig", model 4); default "127.0.0.1:12345". */
+  flrig?: ServeAddress;
+  /** The browser panel; none by default. */
+  panel?: ServeAddress;
+  /** Addresses and networks besides the loopback that may connect ("192.168.1.0/24"); needed to listen beyond it. */
+  allow?: string | string[];
+  /** How long, in ms, a value read from the radio answers every client (default 1000). */
+  poll?: number;
+  /** rigctld's VFO argument form (rigctld -o). */
+  vfoMode?: boolean;
+  /** Per protocol: clients at once, idle ms before a client is closed, longest rigctld line, largest flrig request. */
+  limits?: { clients?: number; idleMs?: number; lineBytes?: number; requestBytes?: number };
+  /** The panel's title. */
+  title?: string;
+}
+
+/** A client of the served radio, as the station shows it. */
+export interface StationClient {
+  id: number;
+  protocol: 'rigctld' | 'flrig' | 'panel';
+  /** "127.0.0.1:40000" */
+  address: string;
+  /** When it connected (ms since the epoch). */
+  since: number;
+  /** What it did last ("set_freq 14074000", "rig.get_vfoA"), null before its first request. */
+  action: string | null;
+  time: number | null;
+  /** It holds PTT. */
+  ptt: boolean;
+}
+
+/** A radio being served. */
+export interface Served {
+  /** Where each protocol listens ("127.0.0.1:4532"; the panel's URL). */
+  addresses: { rigctld?: string; flrig?: string; panel?: string };
+  /** The clients connected now. */
+  station(): StationClient[];
+  /** Stops every server, releases every PTT hold and unkeys; the Radio stays open. */
+  close(): Promise<void>;
+}
+
+/** Shares an open Radio with the station's other programs over rigctld's and flrig's protocols (and the panel). */
+export function serve(radio: Radio, options?: ServeOptions): Promise<Served>;

@@ -3,5 +3,7 @@
 const { Movane } = require('./lib/native');
 const { Radio } = require('./lib/radio');
 const { listPorts } = require('./lib/ports');
+// The servers are loaded when first used: most programs never serve.
+const serve = (radio, options) => require('./lib/serve').serve(radio, options);
 
-module.exports = { Movane, Radio, listPorts };
+module.exports = { Movane, Radio, listPorts, serve };

@@ -84,17 +84,23 @@ NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
   return NodeMovane::Unwrap(info[0].As<Napi::Object>());
 }
 
-Napi::Value Snapshot(const Napi::CallbackInfo& info) {
+// A job of Radio's on the object's queue, with the open guard; init fills
+// the worker's fields from the call's further arguments.
+template <class Worker, class Init>
+Napi::Value StartJobWith(const Napi::CallbackInfo& info, Init init) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
-  bool controls = info.Length() > 1 && info[1].ToBoolean().Value();
-  return StartWorker<SnapshotAsyncWorker>(owner, info.Env(), [&](auto& w) { w.controls = controls; });
+  return StartWorker<Worker>(owner, info.Env(), init);
+}
+template <class Worker>
+Napi::Value StartJob(const Napi::CallbackInfo& info) {
+  return StartJobWith<Worker>(info, [](Worker&) {});
 }
 
-Napi::Value Capabilities(const Napi::CallbackInfo& info) {
-  NodeMovane* owner = MovaneArgument(info);
-  if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
-  return StartWorker<CapabilitiesAsyncWorker>(owner, info.Env());
+// snapshot(movane, controls)
+Napi::Value Snapshot(const Napi::CallbackInfo& info) {
+  bool controls = info.Length() > 1 && info[1].ToBoolean().Value();
+  return StartJobWith<SnapshotAsyncWorker>(info, [&](SnapshotAsyncWorker& w) { w.controls = controls; });
 }
 
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
@@ -197,7 +203,8 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
     result.Set("passband", number(static_cast<double>(passband)));
   }
   if (read & kVfo) result.Set("vfo", VfoText(vfo));
-  if (read & kPtt) result.Set("ptt", ptt.value == RIG_PTT_ON);
+  // On for the mic and data inputs too.
+  if (read & kPtt) result.Set("ptt", ptt.value != RIG_PTT_OFF);
   if (read & kSplit) {
     bool on = split.value == RIG_SPLIT_ON;
     result.Set("split", on);
@@ -233,10 +240,23 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
   return result;
 }
 
+int FreshPttAsyncWorker::Call(RIG* rig) {
+  readable = ReadsPtt(rig);
+  if (!readable) return RIG_OK;
+  CacheOff fresh(rig);
+  return rig_get_ptt(rig, RIG_VFO_CURR, ptt.Out());
+}
+
+Napi::Value FreshPttAsyncWorker::Result(Napi::Env env) {
+  if (!readable) return env.Null();
+  return Napi::Boolean::New(env, ptt.value != RIG_PTT_OFF);
+}
+
 Napi::Object RadioInternals(Napi::Env env) {
   Napi::Object internals = Napi::Object::New(env);
   internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
+  internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
-  internals.Set("capabilities", Napi::Function::New(env, Capabilities, "capabilities"));
+  internals.Set("capabilities", Napi::Function::New(env, StartJob<CapabilitiesAsyncWorker>, "capabilities"));
   return internals;
 }

@@ -9,7 +9,6 @@ const { Radio } = require('..');
 const { startPanel } = require('../lib/panel/server.js');
 const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
-const { internals } = require('../lib/native');
 const { launchBrowser } = require('./helpers/panel');
 
 const HOLD = 450;
@@ -155,7 +154,7 @@ test('on air is said in text with a timer, and the watchdog\'s release shows on 
     && /^ON AIR 0:0[1-9]$/.test(document.getElementById('on-air').textContent)
     && document.getElementById('ptt-label').textContent === 'ON AIR');
   // The transmit meters this TS-2000's Hamlib reads (none before 4.6), shown while on air.
-  const { read } = (await internals.capabilities(radio)).levels;
+  const { read } = (await radio.getCapabilities()).levels;
   const meters = [['RFPOWER_METER', 'Power'], ['SWR', 'SWR'], ['ALC', 'ALC']].filter(([level]) => read.includes(level)).map(([, label]) => label);
   await page.waitForFunction((want) => JSON.stringify([...document.querySelectorAll('#tx-meters .tx-meter:not([hidden]) > span:first-child')]
     .map((e) => e.textContent)) === JSON.stringify(want), meters);

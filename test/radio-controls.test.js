@@ -6,7 +6,6 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { Radio } = require('..');
-const { internals } = require('../lib/native');
 const { runWithFaults } = require('./helpers/fault');
 const { startRigctld } = require('./helpers/rigctld');
 
@@ -79,7 +78,7 @@ test('capabilities: the dummy rig in-process, and the same radio through rigctld
   await local.open();
   await remote.open();
   for (const radio of [local, remote]) {
-    const c = await internals.capabilities(radio);
+    const c = await radio.getCapabilities();
     assert.deepStrictEqual(c.receiveRanges[0], { start: 150000, end: 1500000000 });
     for (const level of ['AF', 'RF', 'SQL', 'RFPOWER']) {
       assert.ok(c.levels.read.includes(level) && c.levels.set.includes(level), level);
@@ -90,8 +89,8 @@ test('capabilities: the dummy rig in-process, and the same radio through rigctld
     assert.ok(c.vfoOperations.includes('CPY') && c.vfoOperations.includes('XCHG'), c.vfoOperations.join());
   }
   // In-process, a meter is read only (rigctld reports its set mask otherwise).
-  assert.ok(!(await internals.capabilities(local)).levels.set.includes('SWR'));
+  assert.ok(!(await local.getCapabilities()).levels.set.includes('SWR'));
   const closed = new Radio(1);
-  assert.throws(() => internals.capabilities(closed), { name: 'TypeError', message: 'Rig is not open!' });
+  assert.throws(() => closed.getCapabilities(), { name: 'TypeError', message: 'Rig is not open!' });
   await closed.destroy();
 });

@@ -10,7 +10,6 @@ const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const { internals } = require('../native');
 const { Refusal, isLoopback, parseListen, requestCheck, readCommand } = require('./requests');
 const { ConnectionGuard } = require('./connections');
 const { EventStreams } = require('./streams');
@@ -49,13 +48,13 @@ function readStatic(secret) {
  * of urls, the addresses it can be reached at; `token` is null on loopback
  * unless one is given.
  */
-async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs } = {}) {
+async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs, station = null } = {}) {
   const needsToken = !isLoopback(host) || token !== undefined;
   const secret = needsToken ? token || crypto.randomBytes(24).toString('base64url') : null;
   const check = requestCheck(secret);
   const files = readStatic(secret);
   const guard = new ConnectionGuard();
-  let offered = offers(radio, await internals.capabilities(radio).catch(() => undefined));
+  let offered = offers(radio, await radio.getCapabilities().catch(() => undefined));
   let offlineError = null;
   let onAirSince = null;
 
@@ -65,12 +64,16 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     error: offlineError,
     state: radio.state,
     onAirMs: onAirSince === null ? null : Date.now() - onAirSince,
+    // movane serve's clients, when the panel is one of its protocols.
+    ...(station ? { station: station.station() } : {}),
   });
   const streams = new EventStreams({
     picture: () => ({ event: 'state', data: picture() }),
     gone: (client) => transmit.streamGone(client),
   });
   const transmit = new Transmit(radio, { holdMs, hasStream: (client) => streams.has(client) });
+  const onStation = (clients) => streams.send('station', { clients });
+  if (station) station.on('station', onStation);
 
   const listeners = {
     change: (changed, state) => {
@@ -88,7 +91,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       transmit.online();
       streams.send('online', { online: true });
       // A daemon may serve another radio now.
-      internals.capabilities(radio).then((c) => {
+      radio.getCapabilities().then((c) => {
         offered = offers(radio, c);
         streams.send('offers', offered);
       }, () => {});
@@ -183,6 +186,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     // Stops listening, ends the pages' streams and unkeys a held PTT.
     async close() {
       for (const [event, fn] of Object.entries(listeners)) radio.off(event, fn);
+      if (station) station.off('station', onStation);
       streams.end();
       await transmit.close();
       server.closeAllConnections();

@@ -1,6 +1,6 @@
 // Compiled by the type-check test with --strict: the declarations must
 // accept every use below.
-import { Movane, Radio, RadioState, RadioChange, RadioOptions } from 'movane';
+import { Movane, Radio, RadioState, RadioChange, RadioOptions, RadioCapabilities } from 'movane';
 
 async function radio(): Promise<void> {
   const options: RadioOptions = { poll: 100, reconnect: { first: 500, max: 10000 }, maxTransmitMs: 180000 };
@@ -13,6 +13,9 @@ async function radio(): Promise<void> {
   const frequency: number | undefined = state.frequency;
   const settings: (number | undefined)[] = [state.afGain, state.rfGain, state.squelch, state.rfPower, state.rit, state.xit];
   const meters: (number | undefined)[] = [state.powerMeter, state.swr, state.alc];
+  const can: RadioCapabilities = await r.getCapabilities();
+  const bands: number[] = can.receiveRanges.map((range) => range.end - range.start);
+  const copies: boolean = can.vfoOperations.includes('CPY') && can.targetable.frequency && can.maxRit > 0;
   const last: RadioState | null = r.state;
   const online: boolean = r.online;
   r.on('change', (changed: RadioChange, whole: RadioState) => {
@@ -22,9 +25,13 @@ async function radio(): Promise<void> {
   r.once('offline', (err: Error) => { void err.message; });
   r.on('online', () => {});
   r.off('transmit-timeout', () => {});
+  r.on('unkey-failed', (err, attempt: number) => {
+    const code: string | undefined = err.code;
+    void [code, err.message, attempt];
+  });
   const n: number = r.listenerCount('change');
   await r.setPtt(false);
   await r.close();
-  void [plain, dummy, panel, frequency, settings, meters, last, online, n];
+  void [plain, dummy, panel, frequency, settings, meters, bands, copies, last, online, n];
 }
 void radio;

@@ -14,6 +14,7 @@
     'frequency', 'step-down', 'step', 'step-up', 'other', 'tx', 'vfo-a', 'vfo-b', 'vfo-copy', 'vfo-swap', 'split',
     'tune', 'tune-input', 'bands', 'mode', 'passband', 'width', 'offsets', 'sliders', 'smeter', 'meter-bar',
     'meter-rest', 'meter-peak', 'meter-scale', 'meter-text', 'tx-meters', 'ptt', 'ptt-label', 'message',
+    'station', 'station-clients',
   ].map((id) => [id.replace(/-(\w)/g, (_, c) => c.toUpperCase()), $(id)]));
 
   const SLIDER_LABELS = { AF: 'AF gain', RF: 'RF gain', SQL: 'Squelch', RFPOWER: 'RF power' };
@@ -290,11 +291,27 @@
     showOnAir(s.ptt === true, onAirMs);
   }
 
+  // movane serve's clients: protocol, address, what each did last, PTT.
+  function showStation(clients) {
+    el.station.hidden = false;
+    el.stationClients.replaceChildren(...clients.map((c) => {
+      const item = document.createElement('li');
+      item.textContent = `${c.protocol} ${c.address}: ${c.action || 'connected'}`;
+      if (c.ptt) {
+        const ptt = document.createElement('strong');
+        ptt.textContent = ' holds PTT';
+        item.append(ptt);
+      }
+      return item;
+    }));
+  }
+
   // One event with the whole picture: after hello, and after a stream that
   // stalled drained.
   function picture(data) {
     setRadio(data.online, data.error);
     if (data.state) show(data.state, data.onAirMs);
+    if (data.station) showStation(data.station);
   }
 
   const events = new EventSource(`events${token ? `?token=${encodeURIComponent(token)}` : ''}`);
@@ -314,6 +331,7 @@
   });
   events.addEventListener('state', (event) => picture(JSON.parse(event.data)));
   events.addEventListener('offers', (event) => offer(JSON.parse(event.data)));
+  events.addEventListener('station', (event) => showStation(JSON.parse(event.data).clients));
   events.addEventListener('offline', (event) => setRadio(false, JSON.parse(event.data).error));
   events.addEventListener('online', () => setRadio(true));
   events.addEventListener('transmit-timeout', (event) => {
