@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "capabilities.h"
+#include "change_events.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -101,6 +102,17 @@ Napi::Value StartJob(const Napi::CallbackInfo& info) {
 Napi::Value Snapshot(const Napi::CallbackInfo& info) {
   bool controls = info.Length() > 1 && info[1].ToBoolean().Value();
   return StartJobWith<SnapshotAsyncWorker>(info, [&](SnapshotAsyncWorker& w) { w.controls = controls; });
+}
+
+// redirectChanges(movane, listener): the object's change callbacks go to the
+// listener instead of standard output.
+Napi::Value RedirectChangesOf(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner) return info.Env().Null();
+  owner->WithHandle([&](RIG* rig) {
+    if (rig) RedirectChanges(info.Env(), rig, info[1]);
+  });
+  return info.Env().Undefined();
 }
 
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
@@ -258,5 +270,6 @@ Napi::Object RadioInternals(Napi::Env env) {
   internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
   internals.Set("capabilities", Napi::Function::New(env, StartJob<CapabilitiesAsyncWorker>, "capabilities"));
+  internals.Set("redirectChanges", Napi::Function::New(env, RedirectChangesOf, "redirectChanges"));
   return internals;
 }

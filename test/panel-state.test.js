@@ -109,7 +109,7 @@ test('a release while the radio is offline is accepted, and sent first when it i
   assert.deepStrictEqual([release.status, release.json.pending, release.json.status], [202, true, 0]);
   assert.match(release.json.message, /PTT release will be sent when the radio answers$/);
   const refused = await api('frequency', { frequency: 7074000 });
-  assert.deepStrictEqual([refused.status, refused.json], [503, { error: 'Radio is offline' }]);
+  assert.deepStrictEqual([refused.status, refused.json], [503, { error: 'Radio is offline', code: 'MOVANE_OFFLINE' }]);
   assert.strictEqual((await api('ptt', { ptt: true, client: stream.client })).status, 409, 'no keying while a release is owed');
 
   // Back: a command sent the moment the radio answers again goes after the release.

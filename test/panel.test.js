@@ -154,7 +154,7 @@ test('off loopback with its token: the page follows and tunes the emulator, PTT 
   await emu.unplug();
   await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: offline');
   const offline = await request(`${base}api/frequency`, { method: 'POST', headers: auth, body: '{"frequency":7000000}' });
-  assert.deepStrictEqual([offline.status, offline.json], [503, { error: 'Radio is offline' }]);
+  assert.deepStrictEqual([offline.status, offline.json], [503, { error: 'Radio is offline', code: 'MOVANE_OFFLINE' }]);
   await emu.plug();
   await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: online');
 

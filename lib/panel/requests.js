@@ -7,11 +7,13 @@ const net = require('net');
 
 const MAX_BODY = 4096;
 
-// A refusal with its HTTP status and the text the page shows.
+// A refusal with its HTTP status, the text the page shows and, for what the
+// radio or the module refused, its error code.
 class Refusal extends Error {
-  constructor(status, message) {
+  constructor(status, message, code) {
     super(message);
     this.status = status;
+    if (code) this.code = code;
   }
 }
 

@@ -118,7 +118,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       return result !== null && typeof result === 'object' ? result : { status: result };
     } catch (err) {
       if (err instanceof Refusal) throw err;
-      throw new Refusal(err.message === 'Radio is offline' ? 503 : 502, err.message);
+      throw new Refusal(err.code === 'MOVANE_OFFLINE' ? 503 : 502, err.message, err.code);
     }
   }
 
@@ -153,7 +153,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       if (!(err instanceof Refusal)) throw err;
       if (res.headersSent) return res.destroy();
       if (err.status === 413) res.setHeader('Connection', 'close');
-      return reply(res, err.status, { error: err.message });
+      return reply(res, err.status, err.code ? { error: err.message, code: err.code } : { error: err.message });
     }
   }
 

@@ -7,6 +7,7 @@ async function radio(): Promise<void> {
   const r = new Radio(2014, '/dev/ttyUSB0', options);
   const dummy = new Radio(1, { reconnect: false });
   const panel = new Radio(1, { controls: true });
+  const direct = new Radio(2014, '127.0.0.1:4600', { network: 'direct', poll: 250 });
   const plain: Movane = r;
   await r.open();
   const state: RadioState = await r.getState();
@@ -31,7 +32,8 @@ async function radio(): Promise<void> {
   });
   const n: number = r.listenerCount('change');
   await r.setPtt(false);
+  const same: Radio = r.unref().ref();
   await r.close();
-  void [plain, dummy, panel, frequency, settings, meters, bands, copies, last, online, n];
+  void [plain, dummy, panel, frequency, settings, meters, bands, copies, last, online, n, same, direct];
 }
 void radio;

@@ -93,7 +93,13 @@
 
   // --- mode, VFO, split -------------------------------------------------------
 
-  const sendMode = () => send('mode', { mode: el.mode.value, passband: el.passband.value }).catch(() => {});
+  // The mode and split follow the radio, though not over the operator's change.
+  const modeShown = following(null, (mode) => { el.mode.value = mode; });
+  const splitShown = following(el.split.parentElement, (on) => { el.split.checked = on; });
+  const sendMode = () => {
+    modeShown.moved();
+    send('mode', { mode: el.mode.value, passband: el.passband.value }).catch(() => {});
+  };
   el.mode.addEventListener('change', sendMode);
   el.passband.addEventListener('change', sendMode);
   for (const button of [el.vfoA, el.vfoB]) {
@@ -102,15 +108,17 @@
   el.vfoCopy.addEventListener('click', () => send('vfos', { operation: 'copy' }).catch(() => {}));
   el.vfoSwap.addEventListener('click', () => send('vfos', { operation: 'swap' }).catch(() => {}));
   el.split.addEventListener('change', () => {
+    splitShown.moved();
     const txVfo = state && state.vfo === 'VFO-B' ? 'VFO-A' : 'VFO-B';
     send('split', el.split.checked ? { enabled: true, txVfo } : { enabled: false }).catch(() => {});
   });
 
   // --- levels and offsets: made for what this radio offers ------------------
 
-  // A control the operator moves (its row) shows the radio's readings,
-  // except for a moment after each move (a reading then may predate it); the
-  // latest reading shows when that moment is over. No reading hides it.
+  // A control the operator moves shows the radio's readings, except for a
+  // moment after each move (a reading then may predate it); the latest
+  // reading shows when that moment is over. No reading hides its row, if it
+  // has one.
   function following(row, apply) {
     let editedAt = -Infinity;
     let latest;
@@ -122,7 +130,7 @@
         timer = setTimeout(() => { if (latest !== undefined) apply(latest); }, EDIT_HOLD_MS);
       },
       show(value) {
-        row.hidden = value === undefined;
+        if (row) row.hidden = value === undefined;
         latest = value;
         if (value !== undefined && performance.now() - editedAt >= EDIT_HOLD_MS) apply(value);
       },
@@ -273,14 +281,13 @@
     state = s;
     if (s.frequency !== undefined) tuning.radioAt(s.frequency);
     el.vfoName.textContent = vfoName(s.vfo);
-    if (s.mode !== undefined) el.mode.value = s.mode;
+    modeShown.show(s.mode);
     el.width.textContent = s.passband ? formatWidth(s.passband) : '';
     el.vfoA.setAttribute('aria-pressed', String(s.vfo === 'VFO-A'));
     el.vfoB.setAttribute('aria-pressed', String(s.vfo === 'VFO-B'));
     el.other.textContent = s.otherFrequency === undefined ? ''
       : `${otherName(s.vfo)} ${formatFrequency(s.otherFrequency)}${s.otherMode ? ` ${s.otherMode}` : ''}`;
-    el.split.checked = s.split === true;
-    el.split.parentElement.hidden = s.split === undefined;
+    splitShown.show(s.split);
     el.tx.textContent = s.split && s.txVfo
       ? `TX ${s.txFrequency === undefined ? '' : `${formatFrequency(s.txFrequency)} `}on ${vfoName(s.txVfo)}${s.txMode ? ` ${s.txMode}` : ''}` : '';
     meters.strength(s.strength);
