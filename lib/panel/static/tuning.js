@@ -20,17 +20,6 @@
     ['2 m', 144e6, 148e6, 144.174e6], ['70 cm', 420e6, 450e6, 432.174e6],
   ].map(([name, start, end, first]) => ({ name, start, end, first }));
   const STEPS = [1, 10, 100, 500, 1e3, 2.5e3, 5e3, 6.25e3, 9e3, 10e3, 12.5e3, 25e3, 100e3, 1e6];
-  // "14.074" is MHz, "14074" kHz, "14074000" Hz; a unit may be given.
-  const UNITS = { hz: 1, k: 1e3, khz: 1e3, m: 1e6, mhz: 1e6, g: 1e9, ghz: 1e9 };
-
-  function parseFrequency(text) {
-    const m = /^(\d+(?:[.,]\d*)?|[.,]\d+)([a-z]*)$/i.exec(text.replace(/[\s_]/g, ''));
-    if (!m) return NaN;
-    const value = Number(m[1].replace(',', '.'));
-    const unit = m[2].toLowerCase();
-    if (unit) return Object.prototype.hasOwnProperty.call(UNITS, unit) ? Math.round(value * UNITS[unit]) : NaN;
-    return Math.round(value * (value < 1e3 ? 1e6 : value < 1e6 ? 1e3 : 1));
-  }
 
   function stepText(hz) {
     if (hz >= 1e6) return `${hz / 1e6} MHz`;
@@ -43,7 +32,7 @@
   // send(command, body) -> a promise; live() -> whether commands can go;
   // current() -> the radio's frequency, or undefined; say(text).
   panel.tuning = function tuning(el, { send, live, current, say }) {
-    const { formatFrequency } = window.movaneFormat;
+    const { formatFrequency, parseFrequency } = window.movaneFormat;
     let place = 3; // the selected digit: 10^place Hz
     let shownHz = null;
     let target = null;
