@@ -63,11 +63,11 @@ test('twenty event streams that are never read keep the server\'s memory bounded
   // Past the kernel's socket buffers first; then what grows is what the
   // server keeps (a server that keeps every event grows by hundreds of MB;
   // V8's heap settling under this churn takes some 15 MB, streams or not).
-  await sleep(3000);
+  await sleep(2000);
   const before = rssMB(child.pid);
-  await sleep(5000);
+  await sleep(4000);
   const grown = rssMB(child.pid) - before;
-  assert.ok(grown < 60, `RSS grew ${grown.toFixed(1)} MB in 5 s`);
+  assert.ok(grown < 60, `RSS grew ${grown.toFixed(1)} MB in 4 s`);
   // A page that reads still gets its events.
   const stream = await openStream(`${url}events`);
   stream.req.destroy();

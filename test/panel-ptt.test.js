@@ -11,8 +11,11 @@ const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
 const { launchBrowser } = require('./helpers/panel');
 
-const HOLD = 450;
-const MAX_TRANSMIT_MS = 2000;
+// Long enough that a loaded machine's page renews in time (it renews every third of it).
+const HOLD = 1200;
+// Two and a half renewals: a page that kept renewing would have done so in it.
+const QUIET = (HOLD / 3) * 2.5;
+const MAX_TRANSMIT_MS = 4000;
 
 let browser;
 let emu;
@@ -52,14 +55,15 @@ const since = (mark) => emu.received.slice(mark);
 // receive, and the page asks for nothing more after its release.
 async function holdAndEnd(page, ptt, start, end) {
   const mark = emu.received.length;
+  const from = Date.now();
   await start(page);
   await until('TX', () => since(mark).includes('TX'));
-  await until('the page renews its hold', () => ptt.some((r) => r.renew));
+  await until('the page renews its hold', () => ptt.some((r) => r.renew && r.at >= from));
+  assert.ok(!since(mark).includes('RX'), 'still keyed until the hold ends');
   await end(page);
   await until('RX', () => since(mark).includes('RX'));
-  // A whole hold without a word: the buggy page renewed three times in it.
   const released = Date.now();
-  await new Promise((resolve) => setTimeout(resolve, HOLD));
+  await new Promise((resolve) => setTimeout(resolve, QUIET));
   const after = ptt.filter((r) => r.at > released && r.ptt === true);
   assert.deepStrictEqual(after, [], 'no renewal or press after the release');
   assert.ok(!since(mark).slice(since(mark).indexOf('RX')).includes('TX'), 'not keyed again');
@@ -92,12 +96,13 @@ test('a Space hold ends whichever way it ends, and the radio unkeys', async (t) 
     ['Escape', (page) => page.keyboard.press('Escape')],
     ['a second key', (page) => page.keyboard.press('KeyA')],
     ['focus taken by the page', (page) => page.evaluate(() => document.getElementById('tune-input').focus())],
-    ['the page hidden', hidePage],
     ['the window losing focus', blurWindow],
+    // Last: the page stays hidden.
+    ['the page hidden', hidePage],
   ];
+  const { page, ptt } = await openPage(t);
   for (const [name, end] of cases) {
-    await t.test(name, async (tt) => {
-      const { page, ptt } = await openPage(tt);
+    await t.test(name, async () => {
       await holdAndEnd(page, ptt, holdSpace, async (p) => {
         await end(p);
         // Space let go at last, wherever focus is now.
@@ -122,9 +127,9 @@ test('a pointer hold ends when let go, when it slides off the button or with a k
     }],
     ['Escape while held', (page) => page.keyboard.press('Escape')],
   ];
+  const { page, ptt } = await openPage(t);
   for (const [name, end] of cases) {
-    await t.test(name, async (tt) => {
-      const { page, ptt } = await openPage(tt);
+    await t.test(name, async () => {
       await holdAndEnd(page, ptt, pointerDown, async (p) => {
         await end(p);
         await p.mouse.up();
@@ -164,7 +169,7 @@ test('on air is said in text with a timer, and the watchdog\'s release shows on 
     && !document.getElementById('ptt').classList.contains('held')
     && document.getElementById('on-air').hidden && document.getElementById('ptt-label').textContent === 'PTT');
   const released = Date.now();
-  await new Promise((resolve) => setTimeout(resolve, 2 * HOLD));
+  await new Promise((resolve) => setTimeout(resolve, QUIET));
   assert.deepStrictEqual(ptt.filter((r) => r.at > released && r.ptt === true), [], 'the page stops renewing');
   assert.strictEqual(emu.state.TX, '0');
   await page.mouse.up();

@@ -97,7 +97,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       }, () => {});
     },
     'transmit-timeout': () => {
-      transmit.timedOut();
+      transmit.timedOut(TIMEOUT_MESSAGE);
       streams.send('transmit-timeout', { message: TIMEOUT_MESSAGE });
     },
   };

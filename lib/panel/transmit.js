@@ -16,6 +16,8 @@ class Transmit {
   #hasStream;
   #holder = null;
   #holdTimer = null;
+  // Why the last hold ended, for its page's late renewal.
+  #ended = { client: null, why: '' };
   // An unkey the radio has not yet taken, and the attempt in flight.
   #owed = false;
   #sending = null;
@@ -47,7 +49,9 @@ class Transmit {
       return this.#unkey();
     }
     if (!this.#hasStream(client)) throw new Refusal(409, 'No event stream for this page: reload it');
-    if (renew === true && this.#holder !== client) throw new Refusal(409, 'PTT was released');
+    if (renew === true && this.#holder !== client) {
+      throw new Refusal(409, this.#ended.client === client ? this.#ended.why : 'PTT was released');
+    }
     // A release on its way goes first; one the radio has not taken bars keying.
     const key = () => {
       if (this.#owed) throw new Refusal(409, 'The radio has not yet taken the last release; try again');
@@ -63,8 +67,9 @@ class Transmit {
   // A page's event stream ended: a hold it had ends with it.
   streamGone(client) { this.#lapse(client); }
 
-  // The radio's watchdog unkeyed: nobody holds PTT any more.
-  timedOut() { this.#letGo(); }
+  // The radio's watchdog unkeyed: nobody holds PTT any more, and a late
+  // renewal hears why.
+  timedOut(why) { this.#letGo(why); }
 
   // The radio went offline: a hold ends (keying again takes a new press)
   // and its release is owed.
@@ -93,7 +98,8 @@ class Transmit {
     this.#unkey();
   }
 
-  #letGo() {
+  #letGo(why = 'PTT was released') {
+    if (this.#holder !== null) this.#ended = { client: this.#holder, why };
     this.#holder = null;
     clearTimeout(this.#holdTimer);
     this.#holdTimer = null;
