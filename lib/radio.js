@@ -44,6 +44,11 @@ function changes(previous, next) {
   return changed;
 }
 
+// With the controls option, a snapshot reads the radio's whole state and
+// what a control panel shows.
+const CONTROLS_FIELDS = ['frequency', 'mode', 'vfo', 'ptt', 'split', 'txFrequency', 'txMode', 'otherFrequency',
+  'otherMode', 'strength', 'powerstat', 'afGain', 'rfGain', 'squelch', 'rfPower', 'rit', 'xit', 'powerMeter', 'swr', 'alc'];
+
 class Radio extends Movane {
   #supervisor;
   #poller;
@@ -53,8 +58,8 @@ class Radio extends Movane {
   // The snapshot the next one is compared with (null: report every field).
   #snapshot = null;
   #state = null;
-  // Whether snapshots also read what a control panel shows.
-  #controls;
+  // The snapshot's fields (undefined: the radio's state).
+  #fields;
 
   constructor(...args) {
     const options = args.length >= 2 && args[args.length - 1] !== null && typeof args[args.length - 1] === 'object'
@@ -63,7 +68,7 @@ class Radio extends Movane {
     if (read.movane) super(args[0], args[1], read.movane);
     else super(...args);
     EventEmitter.call(this);
-    this.#controls = read.controls;
+    this.#fields = read.controls ? CONTROLS_FIELDS : undefined;
     this.#supervisor = new Supervisor(read.reconnect, {
       isOpen: () => movane.getConnectionInfo.call(this).isOpen,
       open: () => movane.open.call(this),
@@ -236,7 +241,7 @@ class Radio extends Movane {
 
   #read() {
     const token = this.#events.asked();
-    return this.#supervisor.supervise(internals.snapshot(this, this.#controls), (state, era) => {
+    return this.#supervisor.supervise(internals.snapshot(this, this.#fields), (state, era) => {
       state.online = true;
       state.time = Date.now();
       if (era !== this.#supervisor.era) return state;

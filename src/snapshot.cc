@@ -4,6 +4,7 @@
 
 #include "capabilities.h"
 #include "change_events.h"
+#include "name_table.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -20,19 +21,33 @@ enum SnapshotField : unsigned {
   kOtherMode = 1u << 8,
   kStrength = 1u << 9,
   kPowerstat = 1u << 10,
-  kAfGain = 1u << 11,
-  kRfGain = 1u << 12,
-  kSquelch = 1u << 13,
-  kRfPower = 1u << 14,
-  kRit = 1u << 15,
-  kXit = 1u << 16,
-  kPowerMeter = 1u << 17,
-  kSwr = 1u << 18,
-  kAlc = 1u << 19,
+  // The transmit VFO also while split is off (asked for by name only).
+  kTxVfo = 1u << 11,
+  kAfGain = 1u << 12,
+  kRfGain = 1u << 13,
+  kSquelch = 1u << 14,
+  kRfPower = 1u << 15,
+  kRit = 1u << 16,
+  kXit = 1u << 17,
+  kPowerMeter = 1u << 18,
+  kSwr = 1u << 19,
+  kAlc = 1u << 20,
 };
 
-// A failure that says the radio is gone ends the snapshot; any other, of a
-// setting a panel shows, only leaves that setting out: a backend that cannot
+// What a control panel shows beyond the radio's state: read only when named.
+constexpr unsigned kControls = kAfGain | kRfGain | kSquelch | kRfPower | kRit | kXit | kPowerMeter | kSwr | kAlc;
+
+// The names a caller may give for the fields to read.
+const Named<unsigned> kFieldRows[] = {
+    {"frequency", kFrequency}, {"mode", kMode}, {"vfo", kVfo}, {"ptt", kPtt}, {"split", kSplit},
+    {"txVfo", kTxVfo}, {"txFrequency", kTxFrequency}, {"txMode", kTxMode},
+    {"otherFrequency", kOtherFrequency}, {"otherMode", kOtherMode}, {"strength", kStrength},
+    {"powerstat", kPowerstat}, {"afGain", kAfGain}, {"rfGain", kRfGain}, {"squelch", kSquelch},
+    {"rfPower", kRfPower}, {"rit", kRit}, {"xit", kXit}, {"powerMeter", kPowerMeter}, {"swr", kSwr}, {"alc", kAlc},
+};
+
+// A failure that says the radio is gone ends the snapshot even for a control
+// setting; any other only leaves that setting out: a backend that cannot
 // read one level must not make the radio's whole state unreadable.
 bool RadioGone(int status) { return status == -RIG_EIO || status == -RIG_ETIMEOUT; }
 
@@ -85,23 +100,52 @@ NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
   return NodeMovane::Unwrap(info[0].As<Napi::Object>());
 }
 
-// A job of Radio's on the object's queue, with the open guard; init fills
-// the worker's fields from the call's further arguments.
-template <class Worker, class Init>
-Napi::Value StartJobWith(const Napi::CallbackInfo& info, Init init) {
-  NodeMovane* owner = MovaneArgument(info);
-  if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
-  return StartWorker<Worker>(owner, info.Env(), init);
-}
-template <class Worker>
-Napi::Value StartJob(const Napi::CallbackInfo& info) {
-  return StartJobWith<Worker>(info, [](Worker&) {});
+// An optional array of field names -> its bits (all fields when absent);
+// false, with the TypeError thrown, for anything else.
+bool FieldMask(const Napi::CallbackInfo& info, size_t position, unsigned* mask) {
+  Napi::Env env = info.Env();
+  if (position >= info.Length() || info[position].IsUndefined()) return true;
+  if (!info[position].IsArray()) {
+    ThrowTypeError(env, "Expected an array of snapshot fields");
+    return false;
+  }
+  Napi::Array names = info[position].As<Napi::Array>();
+  *mask = 0;
+  for (uint32_t i = 0; i < names.Length(); i++) {
+    Napi::Value name = names.Get(i);
+    const Named<unsigned>* row = name.IsString() ? FindName(kFieldRows, name.As<Napi::String>().Utf8Value()) : nullptr;
+    if (!row) {
+      ThrowTypeError(env, "Unknown snapshot field");
+      return false;
+    }
+    *mask |= row->value;
+  }
+  return true;
 }
 
-// snapshot(movane, controls)
+// snapshot(movane, fields?, needed?): the fields named (when none are, all
+// but the transmit VFO while split is off and the control settings); a failure of a field in `needed`
+// (every field, when absent) fails the snapshot, any other is left out.
 Napi::Value Snapshot(const Napi::CallbackInfo& info) {
-  bool controls = info.Length() > 1 && info[1].ToBoolean().Value();
-  return StartJobWith<SnapshotAsyncWorker>(info, [&](SnapshotAsyncWorker& w) { w.controls = controls; });
+  Napi::Env env = info.Env();
+  NodeMovane* owner = MovaneArgument(info);
+  unsigned wanted = ~(kTxVfo | kControls);
+  unsigned needed = ~0u;
+  if (!owner || !FieldMask(info, 1, &wanted) || !FieldMask(info, 2, &needed) || !owner->RequireOpen(env)) {
+    return env.Null();
+  }
+  return StartWorker<SnapshotAsyncWorker>(owner, env, [&](auto& w) {
+    w.wanted = wanted;
+    w.needed = needed;
+  });
+}
+
+// A job of Radio's on the object's queue, with the open guard.
+template <class Worker>
+Napi::Value StartJob(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
+  return StartWorker<Worker>(owner, info.Env());
 }
 
 // redirectChanges(movane, listener): the object's change callbacks go to the
@@ -126,12 +170,16 @@ Napi::Value QueueLength(const Napi::CallbackInfo& info) {
 int SnapshotAsyncWorker::Call(RIG* rig) {
   const rig_caps* caps = rig->caps;
   CacheOff fresh(rig);
-  // The first failure ends the snapshot: its text is the rejection.
+  // The first failure of a needed field ends the snapshot: its text is the
+  // rejection.
   auto step = [&](bool supported, unsigned field, auto readField) {
-    if (!supported || resultCode != RIG_OK) return;
+    if (!supported || !(wanted & field) || resultCode != RIG_OK) return;
     int status = readField();
-    Record(status);
-    if (status == RIG_OK) read |= field;
+    if (status == RIG_OK) {
+      read |= field;
+    } else if (needed & field) {
+      Record(status);
+    }
   };
   step(caps->get_vfo, kVfo, [&] { return rig_get_vfo(rig, &vfo); });
   step(caps->get_freq, kFrequency, [&] { return rig_get_freq(rig, RIG_VFO_CURR, &frequency); });
@@ -168,14 +216,14 @@ int SnapshotAsyncWorker::Call(RIG* rig) {
   step(rig_has_get_level(rig, RIG_LEVEL_STRENGTH), kStrength,
        [&] { return rig_get_level(rig, RIG_VFO_CURR, RIG_LEVEL_STRENGTH, &strength); });
   step(caps->get_powerstat, kPowerstat, [&] { return rig_get_powerstat(rig, powerstat.Out()); });
-  if (controls) ReadControls(rig);
+  if (wanted & kControls) ReadControls(rig);
   return resultCode;
 }
 
 void SnapshotAsyncWorker::ReadControls(RIG* rig) {
   const rig_caps* caps = rig->caps;
   auto optional = [&](bool supported, unsigned field, auto readField) {
-    if (!supported || resultCode != RIG_OK) return;
+    if (!supported || !(wanted & field) || resultCode != RIG_OK) return;
     int status = readField();
     if (status == RIG_OK) {
       read |= field;
@@ -220,7 +268,7 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
   if (read & kSplit) {
     bool on = split.value == RIG_SPLIT_ON;
     result.Set("split", on);
-    if (on) result.Set("txVfo", SplitTxVfoText(txVfo));
+    if (on || (wanted & kTxVfo)) result.Set("txVfo", SplitTxVfoText(txVfo));
   }
   if (read & kTxFrequency) result.Set("txFrequency", number(txFrequency));
   if (read & kTxMode) {

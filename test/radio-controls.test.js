@@ -52,7 +52,7 @@ test('a setting the radio fails to read is left out; a lost line still fails the
       const rig = new Movane(1);
       await rig.open();
       try {
-        const state = await internals.snapshot(rig, true);
+        const state = await internals.snapshot(rig, ['frequency', 'strength', 'afGain', 'rfGain']);
         return { afGain: 'afGain' in state, rfGain: 'rfGain' in state };
       } catch (err) {
         return { rejected: err.message };

@@ -43,7 +43,7 @@ function readStatic(secret) {
 }
 
 /**
- * Serves the panel of an open `Radio` on host:port. Resolves with
+ * Serves the panel of a `Radio` (open, or opened after) on host:port. Resolves with
  * { url, urls, token, address, close() } once listening: url is the first
  * of urls, the addresses it can be reached at; `token` is null on loopback
  * unless one is given.
@@ -54,7 +54,22 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
   const check = requestCheck(secret);
   const files = readStatic(secret);
   const guard = new ConnectionGuard();
-  let offered = offers(radio, await radio.getCapabilities().catch(() => undefined));
+  // What the radio offers the page; asked again once it is open, when it
+  // was not yet at the start, and when it comes back (a daemon may serve
+  // another radio then).
+  let known = false;
+  let asking = null;
+  const capabilities = () => Promise.resolve().then(() => radio.getCapabilities())
+    .then((c) => { known = true; return c; }, () => undefined);
+  let offered = offers(radio, await capabilities());
+  const learn = () => {
+    asking = asking || capabilities().then((c) => {
+      asking = null;
+      if (c === undefined) return;
+      offered = offers(radio, c);
+      streams.send('offers', offered);
+    });
+  };
   let offlineError = null;
   let onAirSince = null;
 
@@ -77,6 +92,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
 
   const listeners = {
     change: (changed, state) => {
+      if (!known) learn();
       if (state.ptt !== true) onAirSince = null;
       else if (onAirSince === null) onAirSince = Date.now();
       streams.send('state', { ...picture(), changed });
@@ -90,11 +106,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       offlineError = null;
       transmit.online();
       streams.send('online', { online: true });
-      // A daemon may serve another radio now.
-      radio.getCapabilities().then((c) => {
-        offered = offers(radio, c);
-        streams.send('offers', offered);
-      }, () => {});
+      learn();
     },
     'transmit-timeout': () => {
       transmit.timedOut(TIMEOUT_MESSAGE);
