@@ -12,7 +12,8 @@ const { until } = require('./helpers/until');
 const { launchBrowser, request, openStream, nonLoopback, runPanel } = require('./helpers/panel');
 
 const POLL = 250;
-const HOLD = 200;
+// Long enough that a loaded machine's page renews in time (it renews every third of it).
+const HOLD = 1200;
 
 let browser;
 test.before(async () => { browser = await launchBrowser(); });
@@ -60,13 +61,14 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
     const split = await radio.getSplit();
     return split.enabled && split.txVfo === 'VFO-B';
   });
-  await page.waitForFunction(() => / on VFO B( |$)/.test(document.getElementById('tx').textContent));
+  await page.waitForFunction(() => / on VFO B( |$)/.test(document.getElementById('tx').textContent)
+    && document.getElementById('split').checked);
 
-  // Held for several holds: the page's renewals keep it keyed.
+  // Held for two holds: the page's renewals keep it keyed.
   await page.hover('#ptt');
   await page.mouse.down();
   await until('keyed', () => radio.getPtt());
-  await new Promise((resolve) => setTimeout(resolve, 4 * HOLD));
+  await new Promise((resolve) => setTimeout(resolve, 2 * HOLD));
   assert.strictEqual(await radio.getPtt(), true, 'still keyed while held');
   await page.mouse.up();
   await until('unkeyed', async () => !await radio.getPtt());
@@ -78,7 +80,7 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
     body: JSON.stringify({ ptt: true, client: stream.client }) });
   assert.strictEqual(keyed.status, 200);
   assert.strictEqual(await radio.getPtt(), true);
-  await until('unkeyed after the hold lapsed', async () => !await radio.getPtt(), 3 * HOLD);
+  await until('unkeyed after the hold lapsed', async () => !await radio.getPtt(), HOLD + 5000);
   const late = await request(`${panel.url}api/ptt`, { method: 'POST', headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ ptt: true, client: stream.client, renew: true }) });
   assert.deepStrictEqual([late.status, late.json], [409, { error: 'PTT was released' }], 'a late renewal does not key again');

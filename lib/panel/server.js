@@ -127,7 +127,9 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     }
     try {
       const result = await pending;
-      return result !== null && typeof result === 'object' ? result : { status: result };
+      // When the radio had it: a page shows readings made after it.
+      const at = Date.now();
+      return result !== null && typeof result === 'object' ? { ...result, at } : { status: result, at };
     } catch (err) {
       if (err instanceof Refusal) throw err;
       throw new Refusal(err.code === 'MOVANE_OFFLINE' ? 503 : 502, err.message, err.code);

@@ -19,8 +19,6 @@
 
   const SLIDER_LABELS = { AF: 'AF gain', RF: 'RF gain', SQL: 'Squelch', RFPOWER: 'RF power' };
   const OFFSET_STEP_HZ = 10;
-  // How long a control the operator moved ignores the radio's older readings.
-  const EDIT_HOLD_MS = 1500;
 
   let serverUp = false;
   let radioUp = null; // null: not known
@@ -98,7 +96,7 @@
   const splitShown = following(el.split.parentElement, (on) => { el.split.checked = on; });
   const sendMode = () => {
     modeShown.moved();
-    send('mode', { mode: el.mode.value, passband: el.passband.value }).catch(() => {});
+    modeShown.sent(send('mode', { mode: el.mode.value, passband: el.passband.value })).catch(() => {});
   };
   el.mode.addEventListener('change', sendMode);
   el.passband.addEventListener('change', sendMode);
@@ -110,29 +108,46 @@
   el.split.addEventListener('change', () => {
     splitShown.moved();
     const txVfo = state && state.vfo === 'VFO-B' ? 'VFO-A' : 'VFO-B';
-    send('split', el.split.checked ? { enabled: true, txVfo } : { enabled: false }).catch(() => {});
+    splitShown.sent(send('split', el.split.checked ? { enabled: true, txVfo } : { enabled: false })).catch(() => {});
   });
 
   // --- levels and offsets: made for what this radio offers ------------------
 
-  // A control the operator moves shows the radio's readings, except for a
-  // moment after each move (a reading then may predate it); the latest
-  // reading shows when that moment is over. No reading hides its row, if it
-  // has one.
+  // A control the operator moves shows the radio's readings, except those
+  // taken before the radio had its move: none while the move's command is
+  // on its way, then only those the server read after answering it (the
+  // radio's queue runs one job at a time, so a reading made later saw the
+  // move). A failed move shows the radio's last reading again. No reading
+  // hides its row, if it has one.
   function following(row, apply) {
-    let editedAt = -Infinity;
+    let moves = 0;
+    let inFlight = 0;
+    let holding = false;
+    let freshFrom = -Infinity;
     let latest;
-    let timer = null;
     return {
       moved() {
-        editedAt = performance.now();
-        clearTimeout(timer);
-        timer = setTimeout(() => { if (latest !== undefined) apply(latest); }, EDIT_HOLD_MS);
+        moves += 1;
+        holding = true;
       },
-      show(value) {
+      // The command a move sent.
+      sent(promise) {
+        const move = moves;
+        inFlight += 1;
+        promise.then((reply) => ({ at: reply && reply.at }), () => ({ failed: true })).then(({ at, failed }) => {
+          inFlight -= 1;
+          if (inFlight > 0 || move !== moves) return;
+          holding = false;
+          freshFrom = failed || typeof at !== 'number' ? -Infinity : at;
+          if (failed && latest !== undefined) apply(latest.value);
+        });
+        return promise;
+      },
+      show(value, time) {
         if (row) row.hidden = value === undefined;
-        latest = value;
-        if (value !== undefined && performance.now() - editedAt >= EDIT_HOLD_MS) apply(value);
+        latest = { value };
+        if (value === undefined || holding || (typeof time === 'number' && time < freshFrom)) return;
+        apply(value);
       },
     };
   }
@@ -154,7 +169,6 @@
       const row = document.createElement('div');
       row.className = 'slider';
       row.append(label, input, output);
-      const setLevel = latest((value) => send('level', { level, value }));
       const radio = following(row, (value) => {
         input.value = String(Math.round(value * 100));
         output.textContent = `${input.value} %`;
@@ -164,6 +178,7 @@
         output.textContent = `${input.value} %`;
         setLevel(Number(input.value) / 100);
       });
+      const setLevel = latest((value) => radio.sent(send('level', { level, value })));
       fed[field] = radio;
       return row;
     }));
@@ -182,12 +197,12 @@
       const value = document.createElement('output');
       value.className = 'value offset-value';
       let offset = 0;
-      const setOffset = latest((hz) => send(field, { offset: hz }));
       const showOffset = (hz) => { value.textContent = `${hz > 0 ? '+' : ''}${hz} Hz`; };
       const radio = following(row, (hz) => {
         offset = hz;
         showOffset(hz);
       });
+      const setOffset = latest((hz) => radio.sent(send(field, { offset: hz })));
       const button = (text, aria, to) => {
         const b = Object.assign(document.createElement('button'), { type: 'button', textContent: text });
         b.setAttribute('aria-label', `${name} ${aria}`);
@@ -281,18 +296,18 @@
     state = s;
     if (s.frequency !== undefined) tuning.radioAt(s.frequency);
     el.vfoName.textContent = vfoName(s.vfo);
-    modeShown.show(s.mode);
+    modeShown.show(s.mode, s.time);
     el.width.textContent = s.passband ? formatWidth(s.passband) : '';
     el.vfoA.setAttribute('aria-pressed', String(s.vfo === 'VFO-A'));
     el.vfoB.setAttribute('aria-pressed', String(s.vfo === 'VFO-B'));
     el.other.textContent = s.otherFrequency === undefined ? ''
       : `${otherName(s.vfo)} ${formatFrequency(s.otherFrequency)}${s.otherMode ? ` ${s.otherMode}` : ''}`;
-    splitShown.show(s.split);
+    splitShown.show(s.split, s.time);
     el.tx.textContent = s.split && s.txVfo
       ? `TX ${s.txFrequency === undefined ? '' : `${formatFrequency(s.txFrequency)} `}on ${vfoName(s.txVfo)}${s.txMode ? ` ${s.txMode}` : ''}` : '';
     meters.strength(s.strength);
     meters.transmit(s);
-    for (const [field, control] of Object.entries(fed)) control.show(s[field]);
+    for (const [field, control] of Object.entries(fed)) control.show(s[field], s.time);
     el.sliders.hidden = el.sliders.querySelectorAll('.slider:not([hidden])').length === 0;
     el.offsets.hidden = el.offsets.querySelectorAll('.offset:not([hidden])').length === 0;
     showOnAir(s.ptt === true, onAirMs);
