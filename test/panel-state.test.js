@@ -94,6 +94,37 @@ test('a page that lost its server says so, claims nothing of the radio, and disa
   assert.deepStrictEqual((await controls(page)).filter((c) => !c.disabled), []);
 });
 
+test('a control the operator moved shows no reading the radio made before it had the move', async (t) => {
+  const { emu, radio, panel } = await served(t, { timeoutMs: 3000 });
+  const page = await browser.newPage();
+  t.after(() => page.close());
+  await page.goto(panel.url);
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: online'
+    && !document.getElementById('split').checked);
+  // Every time the page unticks the box while it is ticked.
+  await page.evaluate(() => {
+    const box = document.getElementById('split');
+    const checked = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'checked');
+    window.unticked = 0;
+    Object.defineProperty(box, 'checked', {
+      get() { return checked.get.call(this); },
+      set(on) {
+        if (!on && checked.get.call(this)) window.unticked += 1;
+        checked.set.call(this, on);
+      },
+    });
+  });
+  // A slow line: a snapshot now takes seconds, so readings made before the
+  // move keep arriving long after it.
+  emu.setDelay(150);
+  await page.check('#split');
+  await until('split on', async () => (await radio.getSplit()).enabled, 30000);
+  await page.waitForFunction(() => / on VFO B( |$)/.test(document.getElementById('tx').textContent), null, { timeout: 30000 });
+  emu.setDelay(0);
+  assert.strictEqual(await page.evaluate(() => window.unticked), 0, 'the box was never unticked by an older reading');
+  assert.strictEqual(await page.$eval('#split', (e) => e.checked), true);
+});
+
 test('a release while the radio is offline is accepted, and sent first when it is back', async (t) => {
   const { emu, radio, panel } = await served(t);
   const stream = await openStream(`${panel.url}events`);

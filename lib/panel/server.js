@@ -72,12 +72,17 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
   };
   let offlineError = null;
   let onAirSince = null;
+  // The radio's readings pushed so far: a command's answer says how many
+  // came before the radio had it (its queue runs one job at a time, and a
+  // reading reaches this server before a command queued after it resolves).
+  let readings = 0;
 
   // The whole picture of the radio as a page shows it.
   const picture = () => ({
     online: radio.online,
     error: offlineError,
     state: radio.state,
+    reading: readings,
     onAirMs: onAirSince === null ? null : Date.now() - onAirSince,
     // movane serve's clients, when the panel is one of its protocols.
     ...(station ? { station: station.station() } : {}),
@@ -92,6 +97,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
 
   const listeners = {
     change: (changed, state) => {
+      readings += 1;
       if (!known) learn();
       if (state.ptt !== true) onAirSince = null;
       else if (onAirSince === null) onAirSince = Date.now();
@@ -127,9 +133,9 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     }
     try {
       const result = await pending;
-      // When the radio had it: a page shows readings made after it.
-      const at = Date.now();
-      return result !== null && typeof result === 'object' ? { ...result, at } : { status: result, at };
+      // The readings made before the radio had it: a page shows only later ones.
+      const after = readings;
+      return result !== null && typeof result === 'object' ? { ...result, after } : { status: result, after };
     } catch (err) {
       if (err instanceof Refusal) throw err;
       throw new Refusal(err.code === 'MOVANE_OFFLINE' ? 503 : 502, err.message, err.code);

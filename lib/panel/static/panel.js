@@ -114,16 +114,15 @@
   // --- levels and offsets: made for what this radio offers ------------------
 
   // A control the operator moves shows the radio's readings, except those
-  // taken before the radio had its move: none while the move's command is
-  // on its way, then only those the server read after answering it (the
-  // radio's queue runs one job at a time, so a reading made later saw the
-  // move). A failed move shows the radio's last reading again. No reading
+  // made before the radio had its move: none while the move's command is on
+  // its way, then only those the server numbers after the ones its answer
+  // counts. A failed move shows the radio's last reading again. No reading
   // hides its row, if it has one.
   function following(row, apply) {
     let moves = 0;
     let inFlight = 0;
     let holding = false;
-    let freshFrom = -Infinity;
+    let staleUpTo = -Infinity;
     let latest;
     return {
       moved() {
@@ -134,19 +133,19 @@
       sent(promise) {
         const move = moves;
         inFlight += 1;
-        promise.then((reply) => ({ at: reply && reply.at }), () => ({ failed: true })).then(({ at, failed }) => {
+        promise.then((reply) => ({ after: reply && reply.after }), () => ({ failed: true })).then(({ after, failed }) => {
           inFlight -= 1;
           if (inFlight > 0 || move !== moves) return;
           holding = false;
-          freshFrom = failed || typeof at !== 'number' ? -Infinity : at;
+          staleUpTo = failed || typeof after !== 'number' ? -Infinity : after;
           if (failed && latest !== undefined) apply(latest.value);
         });
         return promise;
       },
-      show(value, time) {
+      show(value, reading) {
         if (row) row.hidden = value === undefined;
         latest = { value };
-        if (value === undefined || holding || (typeof time === 'number' && time < freshFrom)) return;
+        if (value === undefined || holding || (typeof reading === 'number' && reading <= staleUpTo)) return;
         apply(value);
       },
     };
@@ -292,22 +291,22 @@
   const vfoName = (vfo) => ({ 'VFO-A': 'VFO A', 'VFO-B': 'VFO B', 'VFO-MEM': 'Memory' }[vfo] || 'VFO');
   const otherName = (vfo) => ({ 'VFO-A': 'VFO B', 'VFO-B': 'VFO A' }[vfo] || 'Other VFO');
 
-  function show(s, onAirMs) {
+  function show(s, onAirMs, reading) {
     state = s;
     if (s.frequency !== undefined) tuning.radioAt(s.frequency);
     el.vfoName.textContent = vfoName(s.vfo);
-    modeShown.show(s.mode, s.time);
+    modeShown.show(s.mode, reading);
     el.width.textContent = s.passband ? formatWidth(s.passband) : '';
     el.vfoA.setAttribute('aria-pressed', String(s.vfo === 'VFO-A'));
     el.vfoB.setAttribute('aria-pressed', String(s.vfo === 'VFO-B'));
     el.other.textContent = s.otherFrequency === undefined ? ''
       : `${otherName(s.vfo)} ${formatFrequency(s.otherFrequency)}${s.otherMode ? ` ${s.otherMode}` : ''}`;
-    splitShown.show(s.split, s.time);
+    splitShown.show(s.split, reading);
     el.tx.textContent = s.split && s.txVfo
       ? `TX ${s.txFrequency === undefined ? '' : `${formatFrequency(s.txFrequency)} `}on ${vfoName(s.txVfo)}${s.txMode ? ` ${s.txMode}` : ''}` : '';
     meters.strength(s.strength);
     meters.transmit(s);
-    for (const [field, control] of Object.entries(fed)) control.show(s[field], s.time);
+    for (const [field, control] of Object.entries(fed)) control.show(s[field], reading);
     el.sliders.hidden = el.sliders.querySelectorAll('.slider:not([hidden])').length === 0;
     el.offsets.hidden = el.offsets.querySelectorAll('.offset:not([hidden])').length === 0;
     showOnAir(s.ptt === true, onAirMs);
@@ -332,7 +331,7 @@
   // stalled drained.
   function picture(data) {
     setRadio(data.online, data.error);
-    if (data.state) show(data.state, data.onAirMs);
+    if (data.state) show(data.state, data.onAirMs, data.reading);
     if (data.station) showStation(data.station);
   }
 
