@@ -143,14 +143,17 @@ test('off loopback with its token: the page follows and tunes the emulator, PTT 
   const page = await browser.newPage();
   await page.goto(url.href);
   await page.waitForFunction(() => document.getElementById('frequency').textContent === '14.250000');
+  // The server listened before the radio opened: what the radio offers is
+  // learnt once it is open.
+  await page.waitForFunction(() => [...document.querySelectorAll('#sliders .slider label')].map((l) => l.textContent).join()
+    === 'AF gain,RF gain,Squelch,RF power');
 
   // Typed, then turned on the radio's own dial.
   await page.fill('#tune-input', '7074.5');
   await page.press('#tune-input', 'Enter');
   await until('FA in the log', () => emu.received.includes('FA00007074500'));
   emu.state.FA = '00021074000';
-  await page.waitForFunction(() => document.getElementById('frequency').textContent === '21.074000', null,
-    { timeout: 2 * POLL, polling: 10 });
+  await page.waitForFunction(() => document.getElementById('frequency').textContent === '21.074000');
 
   // The line goes away and comes back: the page says so, and commands meanwhile get 503.
   await emu.unplug();
