@@ -133,7 +133,10 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     }
     try {
       const result = await pending;
-      // The readings made before the radio had it: a page shows only later ones.
+      // The readings made before the radio had it: a page shows only later
+      // ones. A reading settled in the same batch as the command reaches the
+      // 'change' listener only after this continuation: counted a turn later.
+      await new Promise((resolve) => setImmediate(resolve));
       const after = readings;
       return result !== null && typeof result === 'object' ? { ...result, after } : { status: result, after };
     } catch (err) {
