@@ -7,18 +7,16 @@
 // --rotator-model is the page's.
 const test = require('node:test');
 const assert = require('node:assert');
-const { chromium } = require('playwright-core');
 const { Radio, Rotator } = require('..');
 const { startPanel } = require('../lib/panel/server.js');
 const { startServe } = require('./helpers/serve');
 const { freePort } = require('./helpers/rigctld');
 const { until } = require('./helpers/until');
+const { launchBrowser } = require('./helpers/panel');
 
 let browser;
 test.before(async () => {
-  // The browser is not ours to sanitize: it runs without the sanitizer run's preload.
-  const env = Object.fromEntries(Object.entries(process.env).filter(([k]) => !/^(LD_PRELOAD|ASAN_|UBSAN_)/.test(k)));
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', env });
+  browser = await launchBrowser();
 });
 test.after(() => browser.close());
 
@@ -44,7 +42,7 @@ async function served(t, { rotator = true } = {}) {
     await radio.destroy();
   });
   await page.goto(panel.url);
-  await page.waitForFunction(() => document.getElementById('link').textContent === 'connected');
+  await page.waitForFunction(() => document.getElementById('link').textContent === 'server: connected');
   return { page, rot, complaints };
 }
 

@@ -42,9 +42,14 @@ function readFollowOptions(options, name) {
   return read;
 }
 
-// { poll, reconnect, maxTransmitMs, network } -> { pollSet, poll, reconnect, maxTransmitMs (0: off), movane }
+// { poll, reconnect, maxTransmitMs, network, controls } -> { pollSet, poll, reconnect, maxTransmitMs (0: off),
+// movane, controls }
 function readOptions(options = {}) {
-  const read = { ...readFollowOptions(options, 'Radio'), maxTransmitMs: 0 };
+  const read = { ...readFollowOptions(options, 'Radio'), maxTransmitMs: 0, controls: false };
+  if (options.controls !== undefined) {
+    if (typeof options.controls !== 'boolean') throw refuse('controls must be true or false');
+    read.controls = options.controls;
+  }
   if (options.maxTransmitMs !== undefined) read.maxTransmitMs = timerMs(options.maxTransmitMs, 'maxTransmitMs');
   return read;
 }
