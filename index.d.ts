@@ -389,8 +389,11 @@ export declare class Movane {
   setAntenna(antenna: number, vfo?: VfoName): Promise<number>;
   /** Reads the antennas. */
   getAntenna(vfo?: VfoName): Promise<AntennaInfo>;
-  /** Sets the power state. */
-  setPowerstat(status: PowerStatus | number): Promise<number>;
+  /**
+   * Sets the power state: 0 off, 1 on, 2 standby or 4 operate; any other
+   * value (NaN, a fraction, 8) throws a TypeError before anything is sent.
+   */
+  setPowerstat(status: Exclude<PowerStatus, 8>): Promise<number>;
   /** Reads the power state. */
   getPowerstat(): Promise<PowerStatus | number>;
   /** Resets the radio (default "SOFT"). */
@@ -447,7 +450,10 @@ export declare class Movane {
   getDcd(vfo?: VfoName): Promise<boolean>;
 
   // DTMF, Morse and voice memory
-  /** Sends DTMF digits "0"-"9", "A"-"D", "*" and "#", at most 64; others throw a TypeError naming the first. */
+  /**
+   * Sends DTMF digits "0"-"9", "A"-"D", "*" and "#", one to 64; others throw a
+   * TypeError naming the first, and so does an empty string.
+   */
   sendDtmf(digits: string, vfo?: VfoName): Promise<number>;
   /**
    * Receives up to `maxLength` digits (default 32); throws a TypeError for a
@@ -456,8 +462,9 @@ export declare class Movane {
   recvDtmf(maxLength?: number, vfo?: VfoName): Promise<DtmfReceived>;
   /**
    * Sends text from the keyer: letters, digits, space, `. , : ? ' - / ( ) " = + @ ! &`
-   * and the prosign marks `< > ^`, at most 256 characters; others throw a
-   * TypeError naming the first character refused or the limit.
+   * and the prosign marks `< > ^`, one to 256 characters; others throw a
+   * TypeError naming the first character refused or the limit, and so does an
+   * empty string.
    */
   sendMorse(message: string, vfo?: VfoName): Promise<number>;
   stopMorse(vfo?: VfoName): Promise<number>;
