@@ -59,7 +59,9 @@ class MovaneAsyncWorker {
 
 // Base of the concrete workers of one class of objects (NodeMovane's are
 // RigWorkers). A worker is its fields, one
-//   int Call(Handle* handle)        -- the Hamlib call, on the object's thread;
+//   int Call(Handle* handle)        -- the Hamlib call, on the object's thread
+//                                      (or int Perform(Handle*), for one that
+//                                      waits between calls: see Perform);
 // and, when it fetches values,
 //   Napi::Value Result(Napi::Env)   -- its result, on the JavaScript thread.
 template <class Self, class Object>
@@ -78,15 +80,30 @@ class HandleWorker : public MovaneAsyncWorker {
       resultCode = Refuse(ErrorCode::kDestroyed, Object::kDestroyedMessage);
       return;
     }
-    std::lock_guard<std::mutex> call(owner->callLock);
-    std::unique_lock<std::mutex> alone;
-    if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
-    Record(self().Call(handle));
+    Record(self().Perform(handle));
+  }
+
+  // The worker's Hamlib part: its one call, made as one locked step. A
+  // worker that waits between calls defines its own, each call a step of its
+  // own, so that a path outside the queue (an exit's unkey) can come in
+  // between.
+  int Perform(typename Object::Handle* handle) {
+    return Locked([&] { return self().Call(handle); });
   }
 
   Object* const owner;
 
  protected:
+  // Runs step(), which calls Hamlib on the handle, with the object's callLock
+  // held (and Hamlib's process-wide call lock where its debug log is its own).
+  template <class Step>
+  int Locked(Step step) {
+    std::lock_guard<std::mutex> call(owner->callLock);
+    std::unique_lock<std::mutex> alone;
+    if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
+    return step();
+  }
+
   Napi::Value Outcome(Napi::Env env) override { return self().Result(env); }
 
  private:

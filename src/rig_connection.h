@@ -34,6 +34,25 @@ inline hamlib_port_t* DcdPort(RIG* rig) {
 #endif
 }
 
+// Hamlib answers reads from its cache for 500 ms after the last one, with a
+// single timeout per handle whatever selection it is given: a job that must
+// read the radio itself (the snapshot, waitMorse's PTT reads) turns it off for
+// its own reads and gives it back afterwards, so the object's other calls
+// keep the program's setting.
+class CacheOff {
+ public:
+  explicit CacheOff(RIG* rig) : rig(rig), saved(rig_get_cache_timeout_ms(rig, HAMLIB_CACHE_ALL)) {
+    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+  }
+  ~CacheOff() { rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, saved); }
+  CacheOff(const CacheOff&) = delete;
+  CacheOff& operator=(const CacheOff&) = delete;
+
+ private:
+  RIG* rig;
+  int saved;
+};
+
 class NodeMovane : public HamlibObject<NodeMovane, RIG> {
  public:
   static constexpr char kNotOpenMessage[] = "Rig is not open!";

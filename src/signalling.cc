@@ -1,11 +1,74 @@
 #include "signalling.h"
 
 #include <algorithm>
+#include <cctype>
+#include <thread>
 
 #include "boundary_checks.h"
+#include "exit_guard.h"
+#include "name_table.h"
 #include "vfo_mode_args.h"
 
 namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// The characters a keyer sends, as dots and dashes; the prosign marks < > ^
+// only join the letters between them.
+const Named<const char*> kMorseCodes[] = {
+    {"A", ".-"},     {"B", "-..."},   {"C", "-.-."},    {"D", "-.."},    {"E", "."},      {"F", "..-."},
+    {"G", "--."},    {"H", "...."},   {"I", ".."},      {"J", ".---"},   {"K", "-.-"},    {"L", ".-.."},
+    {"M", "--"},     {"N", "-."},     {"O", "---"},     {"P", ".--."},   {"Q", "--.-"},   {"R", ".-."},
+    {"S", "..."},    {"T", "-"},      {"U", "..-"},     {"V", "...-"},   {"W", ".--"},    {"X", "-..-"},
+    {"Y", "-.--"},   {"Z", "--.."},   {"0", "-----"},   {"1", ".----"},  {"2", "..---"},  {"3", "...--"},
+    {"4", "....-"},  {"5", "....."},  {"6", "-...."},   {"7", "--..."},  {"8", "---.."},  {"9", "----."},
+    {".", ".-.-.-"}, {",", "--..--"}, {":", "---..."},  {"?", "..--.."}, {"'", ".----."}, {"-", "-....-"},
+    {"/", "-..-."},  {"(", "-.--."},  {")", "-.--.-"},  {"\"", ".-..-."}, {"=", "-...-"},  {"+", ".-.-."},
+    {"@", ".--.-."}, {"!", "-.-.--"}, {"&", ".-..."},
+};
+
+// How long the keyer takes for the text, in units of a dot: a dash is three,
+// the gap inside a character one, after it three, between words seven.
+int MorseUnits(const std::string& text) {
+  int units = 0;
+  for (char c : text) {
+    if (c == ' ') {
+      units += 4;
+      continue;
+    }
+    const Named<const char*>* row = FindName(kMorseCodes, std::string(1, static_cast<char>(std::toupper(c))));
+    if (!row) continue;
+    for (const char* e = row->value; *e; e++) units += (*e == '-' ? 3 : 1) + 1;
+    units += 2;
+  }
+  return units;
+}
+
+// Hamlib's own wait gives the keyer this long to key the transmitter, then
+// reads PTT this often.
+constexpr milliseconds kKeyerStart{200};
+constexpr milliseconds kPttReadEvery{50};
+// After its text a radio holds the transmitter a moment (its break-in delay).
+constexpr milliseconds kBreakInHold{1000};
+// The keyer speed assumed where the radio does not report its own, slow so
+// that a wait never ends before the text does; and the fastest a keyer goes.
+constexpr int kSlowestWpm = 10;
+constexpr int kFastestWpm = 100;
+
+// The length of a dot at the speed: "PARIS " is 50 units, sent wpm times a
+// minute.
+milliseconds DotAt(int wpm) { return milliseconds(1200 / wpm); }
+
+// The keyer's speed as the radio reports it, or the slow default.
+int KeyerSpeed(RIG* rig) {
+  value_t speed{};
+  if (!rig_has_get_level(rig, RIG_LEVEL_KEYSPD) ||
+      rig_get_level(rig, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, &speed) != RIG_OK || speed.i <= 0) {
+    return kSlowestWpm;
+  }
+  return std::min(speed.i, kFastestWpm);
+}
 
 // The most digits recvDtmf asks for; radios hold a few dozen.
 constexpr int kMaxDtmfDigits = 65535;
@@ -15,9 +78,10 @@ constexpr size_t kDtmfBufferFloor = 256;
 
 // The text argument at 0, only what its command can carry, and an optional
 // VFO at 1.
-template <class Worker>
+// then: what else the worker takes from its text.
+template <class Worker, class Then = void (*)(Worker&)>
 Napi::Value StartTextWorker(NodeMovane* self, const Napi::CallbackInfo& info, const char* message,
-                            const TextRule& rule, std::string Worker::*field) {
+                            const TextRule& rule, std::string Worker::*field, Then then = [](Worker&) {}) {
   Napi::Env env = info.Env();
   if (info.Length() < 1 || !info[0].IsString()) return ThrowTypeError(env, message);
   std::string text = info[0].As<Napi::String>().Utf8Value();
@@ -27,6 +91,7 @@ Napi::Value StartTextWorker(NodeMovane* self, const Napi::CallbackInfo& info, co
   return StartWorker<Worker>(self, env, [&](auto& w) {
     w.*field = std::move(text);
     w.vfo = vfo;
+    then(w);
   });
 }
 
@@ -45,6 +110,29 @@ Napi::Value RecvDtmfAsyncWorker::Result(Napi::Env env) {
   result.Set("digits", Napi::String::New(env, digits.data(), count));
   result.Set("length", Napi::Number::New(env, length));
   return result;
+}
+
+int WaitMorseAsyncWorker::Perform(RIG* rig) {
+  auto start = steady_clock::now();
+  // Only texts still being sent at the slowest speed need the radio's own.
+  int wpm = kSlowestWpm;
+  if (MorseSentBy(owner, DotAt(kSlowestWpm)) > start) wpm = Locked([&] { return KeyerSpeed(rig); });
+  auto deadline = std::max(start + kKeyerStart, MorseSentBy(owner, DotAt(wpm))) +
+                  milliseconds(RigPort(rig)->timeout) + kBreakInHold;
+  std::this_thread::sleep_for(kKeyerStart);
+  for (;;) {
+    EnumOutput<ptt_t> ptt{RIG_PTT_OFF};
+    bool released = false;
+    int status = Locked([&]() -> int {
+      // The exit has unkeyed the radio: nothing is left to wait for.
+      released = !MayEngage(*owner);
+      if (released) return RIG_OK;
+      CacheOff fresh(rig);
+      return rig_get_ptt(rig, vfo, ptt.Out());
+    });
+    if (status != RIG_OK || released || ptt.value != RIG_PTT_ON || steady_clock::now() >= deadline) return status;
+    std::this_thread::sleep_for(kPttReadEvery);
+  }
 }
 
 Napi::Value NodeMovane::SendDtmf(const Napi::CallbackInfo& info) {
@@ -71,7 +159,8 @@ Napi::Value NodeMovane::RecvDtmf(const Napi::CallbackInfo& info) {
 
 Napi::Value NodeMovane::SendMorse(const Napi::CallbackInfo& info) {
   return StartTextWorker<SendMorseAsyncWorker>(this, info, "Expected message as string", kMorseText,
-                                               &SendMorseAsyncWorker::message);
+                                               &SendMorseAsyncWorker::message,
+                                               [](SendMorseAsyncWorker& w) { w.units = MorseUnits(w.message); });
 }
 
 Napi::Value NodeMovane::StopMorse(const Napi::CallbackInfo& info) {

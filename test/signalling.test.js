@@ -8,6 +8,7 @@ const path = require('path');
 
 const { Movane } = require(path.join(__dirname, '..'));
 const { runWithFaults } = require('./helpers/fault');
+const emulator = require('./helpers/kenwood-emulator');
 const { hamlib, moduleOutcome } = require('./helpers/hamlib');
 
 const DESTROYED = 'RIG is not initialized or has been destroyed';
@@ -220,7 +221,9 @@ test('Morse: send, stop and wait answer as Hamlib does', async () => {
   }
   await rig.destroy();
 
-  const run = await withFaults({ rig_wait_morse: { status: -11, times: 1 }, rig_stop_morse: { status: 0 } }, `
+  // The wait reads PTT on the VFO named, as Hamlib's own wait does; its
+  // failure is the wait's.
+  const run = await withFaults({ rig_get_ptt: { status: -11, times: 1 }, rig_stop_morse: { status: 0 } }, `
     const rig = new Movane(1);
     await rig.open();
     const settled = (p) => p.then((value) => ({ value }), (e) => ({ error: e.message }));
@@ -228,8 +231,80 @@ test('Morse: send, stop and wait answer as Hamlib does', async () => {
   `);
   assert.deepStrictEqual(run.result, [moduleOutcome(probe.sendMorseB), { error: 'Feature not available' }, { value: 0 }]);
   assert.deepStrictEqual(callsOf(run, 'rig_send_morse'), [{ vfo: VFO_B, msg: 'CQ' }]);
-  assert.deepStrictEqual(callsOf(run, 'rig_wait_morse'), [{ vfo: VFO_A }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_get_ptt'), [{ vfo: VFO_A }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_wait_morse'), []);
   assert.deepStrictEqual(callsOf(run, 'rig_stop_morse'), [{ vfo: VFO_CURR }]);
+});
+
+// Hamlib's rig_wait_morse reads PTT until it is off, for 15 s (4.5) to 42 s
+// (4.6, 4.7) when it stays on, holding the handle all along.
+test('waitMorse with PTT held on ends within its bound, and the calls behind it follow', async () => {
+  const run = await withFaults({}, `
+    const rig = new Movane(1);
+    await rig.setPttType('RIG');
+    await rig.open();
+    await rig.setPtt(true);
+    const start = Date.now();
+    const waited = rig.waitMorse().then((v) => ({ v, ms: Date.now() - start }));
+    const behind = rig.getPtt().then((v) => ({ v, ms: Date.now() - start }));
+    const out = { waited: await waited, behind: await behind };
+    await rig.setPtt(false);
+    return out;
+  `);
+  const { waited, behind } = run.result;
+  // The keyer's start (200 ms), the port's timeout (none on the dummy) and
+  // the radio's break-in hold (1 s); no text was sent.
+  assert.strictEqual(waited.v, 0);
+  assert.ok(waited.ms >= 1100 && waited.ms < 6000, `waitMorse took ${waited.ms} ms`);
+  assert.deepStrictEqual(behind.v, true);
+  assert.ok(behind.ms < waited.ms + 3000, `the call behind it took ${behind.ms} ms`);
+  assert.deepStrictEqual(callsOf(run, 'rig_wait_morse'), []);
+  assert.ok(callsOf(run, 'rig_get_ptt').length >= 5, 'PTT was read until the bound');
+  assert.ok(!run.calls.some((c) => c.fn === 'overlap'));
+});
+
+test('the exit unkeys a radio whose program waits for Morse', async () => {
+  const run = await runWithFaults({}, `
+    const rig = new Movane(1);
+    await rig.setPttType('RIG');
+    await rig.open();
+    await rig.setPtt(true);
+    rig.waitMorse();
+    setTimeout(() => process.exit(3), 500);
+    await new Promise(() => {});
+  `);
+  assert.strictEqual(run.code, 3, run.stderr);
+  assert.strictEqual(run.stderr, '');
+  const ptt = callsOf(run, 'rig_set_ptt').map((c) => c.ptt);
+  assert.deepStrictEqual(ptt, ['1', '0']);
+  // The exit's unkey came while the wait was on: the wait read PTT before it.
+  const names = run.calls.map((c) => c.fn);
+  assert.ok(names.indexOf('rig_get_ptt') < names.lastIndexOf('rig_set_ptt'), names.join(' '));
+  assert.ok(!names.includes('overlap'));
+});
+
+test('on a TS-2000 waitMorse lasts as long as the text at the keyer\'s speed', async (t) => {
+  const emu = await emulator.start();
+  t.after(() => emu.stop());
+  // 60 words a minute: a dot lasts 20 ms, "PARIS PARIS " 100 dots.
+  emu.state.KS = '060';
+  const rig = new Movane(2014, emu.path);
+  t.after(() => rig.destroy());
+  await rig.open();
+  await rig.setMode('CW');
+  await rig.setPtt(true);
+  // Hamlib's Kenwood backend answers IF from its own copy for 500 ms: the
+  // PTT read must see the radio keyed.
+  await new Promise((r) => setTimeout(r, 600));
+  await rig.sendMorse('PARIS PARIS ');
+  const start = Date.now();
+  const before = emu.received.length;
+  assert.strictEqual(await rig.waitMorse(), 0);
+  const ms = Date.now() - start;
+  // The text's 2 s, then the port's timeout (200 ms) and the break-in hold.
+  assert.ok(ms >= 1900 && ms < 2000 + 200 + 1000 + 3000, `waitMorse took ${ms} ms`);
+  assert.ok(emu.received.slice(before).includes('KS'), 'the keyer speed was read');
+  await rig.setPtt(false);
 });
 
 test('voice memory: play by number; stopping always rejects', async () => {
