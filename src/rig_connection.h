@@ -6,6 +6,8 @@
 #include <napi.h>
 #include <hamlib/rig.h>
 
+#include <string>
+
 #include "async_worker.h"
 #include "hamlib_object.h"
 #include "hamlib_services.h"
@@ -70,6 +72,17 @@ class NodeMovane : public HamlibObject<NodeMovane, RIG> {
   Napi::Value Destroy(const Napi::CallbackInfo& info);
   Napi::Value GetConnectionInfo(const Napi::CallbackInfo& info);
   static int freq_change_cb(RIG* rig, vfo_t vfo, freq_t freq, rig_ptr_t arg);
+
+  // rig_open of a handle, on the thread that makes its calls, with
+  // HamlibPortLock held. When Hamlib could not start one of its threads
+  // meanwhile, the handle keeps that thread in its books, and rig_close or
+  // rig_cleanup would join it (a crash or a hang): the handle is set aside
+  // for good (*setAside), never to be closed or released, and the status is
+  // -RIG_EINTERNAL with message saying so.
+  static int OpenHandle(RIG* rig, std::string& message, bool* setAside);
+  // OpenHandle of the object's own handle: one set aside leaves the object,
+  // which behaves as destroyed from then on.
+  int OpenPort(RIG* rig, std::string& message);
 
   // Frequency, VFO, mode and PTT.
   Napi::Value SetVFO(const Napi::CallbackInfo& info);
