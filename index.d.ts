@@ -53,7 +53,9 @@ export type HamlibStatus =
 /** The module's own codes, for failures that are not a Hamlib status. */
 export type MovaneRefusalCode =
   | 'MOVANE_NOT_OPEN' | 'MOVANE_DESTROYED' | 'MOVANE_INVALID_ARGUMENT' | 'MOVANE_OUT_OF_RANGE'
-  | 'MOVANE_UNKNOWN_MODEL' | 'MOVANE_NOT_SUPPORTED' | 'MOVANE_SYSTEM' | 'MOVANE_OFFLINE' | 'MOVANE_LOAD_FAILED';
+  | 'MOVANE_UNKNOWN_MODEL' | 'MOVANE_NOT_SUPPORTED' | 'MOVANE_SYSTEM' | 'MOVANE_OFFLINE' | 'MOVANE_LOAD_FAILED'
+  /** Hamlib's Morse queue (4.6 and later) has no room for the text, or is not there yet. */
+  | 'MOVANE_BUSY';
 /** Every code a movane error carries. */
 export type MovaneErrorCode = HamlibErrorCode | MovaneRefusalCode;
 
@@ -464,7 +466,10 @@ export declare class Movane {
    * Sends text from the keyer: letters, digits, space, `. , : ? ' - / ( ) " = + @ ! &`
    * and the prosign marks `< > ^`, one to 256 characters; others throw a
    * TypeError naming the first character refused or the limit, and so does an
-   * empty string.
+   * empty string. With Hamlib 4.6 and later the text goes only into a Morse
+   * queue that is there and has room for all of it, else the call rejects
+   * with code 'MOVANE_BUSY' ("Morse queue is full", "Morse queue is not
+   * running") after the port's timeout.
    */
   sendMorse(message: string, vfo?: VfoName): Promise<number>;
   stopMorse(vfo?: VfoName): Promise<number>;

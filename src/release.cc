@@ -124,14 +124,13 @@ void NoteMorseQueued(NodeMovane* owner, int units) {
 }
 
 std::chrono::steady_clock::time_point MorseSentBy(NodeMovane* owner, std::chrono::milliseconds unit) {
-  auto end = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last{};
   std::lock_guard<std::mutex> lock(MorseLock());
   auto it = MorseQueued().find(owner);
-  if (it == MorseQueued().end()) return end;
+  if (it == MorseQueued().end()) return last;
   // Each text starts when it was sent or when the one before it ends.
-  std::chrono::steady_clock::time_point last{};
   for (const MorseText& text : it->second) last = std::max(last, text.sent) + text.units * unit;
-  return std::max(end, last);
+  return last;
 }
 
 void InitRelease() { RigObject::SetReleaser(&Collect); }

@@ -35,7 +35,7 @@ int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt);
 void NoteMorseQueued(NodeMovane* owner, int units);
 
 // When the radio will have sent the texts handed to Hamlib since the port
-// opened, at `unit` a dot; no later than now when it has.
+// opened, at `unit` a dot (the clock's epoch when there were none).
 std::chrono::steady_clock::time_point MorseSentBy(NodeMovane* owner, std::chrono::milliseconds unit);
 
 // close (kClosePort) and destroy (kCleanupHandle), on the object's thread

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <thread>
 
 #include "boundary_checks.h"
@@ -70,6 +71,61 @@ int KeyerSpeed(RIG* rig) {
   return std::min(speed.i, kFastestWpm);
 }
 
+
+// Where a text for the keyer stands with Hamlib's Morse queue.
+enum class MorseQueue { kRoom, kMissing, kFull };
+
+#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
+// Hamlib's queue as its 4.6 and 4.7 sources lay it out: the characters in a
+// ring, then the index of the next one sent and of the next free place. 4.7
+// no longer publishes the type, only the pointer to it.
+constexpr int kMorseQueueSize = 1024;
+struct MorseQueueRing {
+  char data[kMorseQueueSize];
+  int head;
+  int tail;
+};
+#if MOVANE_HAMLIB_HEADERS_NUMBER == 406
+static_assert(HAMLIB_FIFO_SIZE == kMorseQueueSize && offsetof(FIFO_RIG, head) == offsetof(MorseQueueRing, head) &&
+                  offsetof(FIFO_RIG, tail) == offsetof(MorseQueueRing, tail),
+              "Hamlib's Morse queue is laid out as read here");
+#endif
+
+// The room for `length` characters, read under the handle's lock: only this
+// module's sends fill the queue, and the thread that empties it only makes
+// room meanwhile.
+MorseQueue MorseQueueFor(RIG* rig, vfo_t vfo, size_t length) {
+  const rig_state* state = &rig->state;
+  // Hamlib answers these sends itself, without the queue.
+  if (!rig->caps->send_morse || !state->comm_state || (vfo != RIG_VFO_CURR && vfo != state->current_vfo)) {
+    return MorseQueue::kRoom;
+  }
+  const void* queue = __atomic_load_n(&state->fifo_morse, __ATOMIC_ACQUIRE);
+  if (!queue) return MorseQueue::kMissing;
+#if MOVANE_HAMLIB_HEADERS_NUMBER <= 407
+  const MorseQueueRing* ring = static_cast<const MorseQueueRing*>(queue);
+  int head = __atomic_load_n(&ring->head, __ATOMIC_ACQUIRE);
+  int tail = __atomic_load_n(&ring->tail, __ATOMIC_ACQUIRE);
+  if (head < 0 || head >= kMorseQueueSize || tail < 0 || tail >= kMorseQueueSize) return MorseQueue::kFull;
+  // Hamlib's push fails, or wraps over what is queued, as the ring reaches
+  // its last free place: a text may fill it up to the one before.
+  size_t queued = static_cast<size_t>((tail - head + kMorseQueueSize) % kMorseQueueSize);
+  if (length > kMorseQueueSize - 1 - queued) return MorseQueue::kFull;
+#else
+  (void)length;
+#endif
+  return MorseQueue::kRoom;
+}
+#else
+// 4.5 sends Morse in the call itself.
+MorseQueue MorseQueueFor(RIG*, vfo_t, size_t) { return MorseQueue::kRoom; }
+#endif
+
+// How long a send waits for the queue's thread to make it (it runs as the
+// port opens), and how often it looks at the queue.
+constexpr milliseconds kMorseQueueStart{2000};
+constexpr milliseconds kMorseQueueLook{20};
+
 // The most digits recvDtmf asks for; radios hold a few dozen.
 constexpr int kMaxDtmfDigits = 65535;
 // Backends may write more than the maximum they are given (the dummy rig
@@ -132,6 +188,28 @@ int WaitMorseAsyncWorker::Perform(RIG* rig) {
     });
     if (status != RIG_OK || released || ptt.value != RIG_PTT_ON || steady_clock::now() >= deadline) return status;
     std::this_thread::sleep_for(kPttReadEvery);
+  }
+}
+
+int SendMorseAsyncWorker::Perform(RIG* rig) {
+  auto start = steady_clock::now();
+  milliseconds timeout{RigPort(rig)->timeout};
+  for (;;) {
+    MorseQueue queue = MorseQueue::kRoom;
+    int status = Locked([&] {
+      // Morse keys the transmitter: not once the exit has unkeyed it.
+      if (!MayEngage(*owner)) return -RIG_EINTERNAL;
+      queue = MorseQueueFor(rig, vfo, message.size());
+      return queue == MorseQueue::kRoom ? Call(rig) : RIG_OK;
+    });
+    if (queue == MorseQueue::kRoom) return status;
+    // Between looks the handle is free for the exit's unkey.
+    auto waited = steady_clock::now() - start;
+    if (queue == MorseQueue::kMissing && waited >= std::max(timeout, kMorseQueueStart)) {
+      return Refuse(ErrorCode::kBusy, "Morse queue is not running");
+    }
+    if (queue == MorseQueue::kFull && waited >= timeout) return Refuse(ErrorCode::kBusy, "Morse queue is full");
+    std::this_thread::sleep_for(kMorseQueueLook);
   }
 }
 

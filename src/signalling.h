@@ -30,6 +30,12 @@ struct RecvDtmfAsyncWorker : RigWorker<RecvDtmfAsyncWorker> {
   Napi::Value Result(Napi::Env env);
 };
 
+// Hamlib 4.6 and later queue Morse for a thread of their own, and the worker
+// keeps clear of two faults of that queue: the thread makes it only once it
+// runs, so a send right after open would go into nothing; and a text that
+// overflows it leaves it locked, so every later send, and the close, wait for
+// ever. The text goes once the queue is there and has room for all of it,
+// else the call is refused (MOVANE_BUSY) after the port's timeout.
 struct SendMorseAsyncWorker : RigWorker<SendMorseAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
@@ -40,6 +46,7 @@ struct SendMorseAsyncWorker : RigWorker<SendMorseAsyncWorker> {
     if (status == RIG_OK) NoteMorseQueued(owner, units);
     return status;
   }
+  int Perform(RIG* rig);
 };
 
 struct StopMorseAsyncWorker : RigWorker<StopMorseAsyncWorker> {

@@ -238,12 +238,15 @@ test('Morse: send, stop and wait answer as Hamlib does', async () => {
 
 // Hamlib's rig_wait_morse reads PTT until it is off, for 15 s (4.5) to 42 s
 // (4.6, 4.7) when it stays on, holding the handle all along.
-test('waitMorse with PTT held on ends within its bound, and the calls behind it follow', async () => {
-  const run = await withFaults({}, `
+// A dummy rig keyed in the child.
+const KEYED_DUMMY = `
     const rig = new Movane(1);
     await rig.setPttType('RIG');
     await rig.open();
-    await rig.setPtt(true);
+    await rig.setPtt(true);`;
+
+test('waitMorse with PTT held on ends within its bound, and the calls behind it follow', async () => {
+  const run = await withFaults({}, `${KEYED_DUMMY}
     const start = Date.now();
     const waited = rig.waitMorse().then((v) => ({ v, ms: Date.now() - start }));
     const behind = rig.getPtt().then((v) => ({ v, ms: Date.now() - start }));
@@ -259,16 +262,13 @@ test('waitMorse with PTT held on ends within its bound, and the calls behind it 
   assert.deepStrictEqual(behind.v, true);
   assert.ok(behind.ms < waited.ms + 3000, `the call behind it took ${behind.ms} ms`);
   assert.deepStrictEqual(callsOf(run, 'rig_wait_morse'), []);
+  assert.deepStrictEqual(callsOf(run, 'rig_get_level'), [], 'no text sent, no keyer speed read');
   assert.ok(callsOf(run, 'rig_get_ptt').length >= 5, 'PTT was read until the bound');
   assert.ok(!run.calls.some((c) => c.fn === 'overlap'));
 });
 
 test('the exit unkeys a radio whose program waits for Morse', async () => {
-  const run = await runWithFaults({}, `
-    const rig = new Movane(1);
-    await rig.setPttType('RIG');
-    await rig.open();
-    await rig.setPtt(true);
+  const run = await runWithFaults({}, `${KEYED_DUMMY}
     rig.waitMorse();
     setTimeout(() => process.exit(3), 500);
     await new Promise(() => {});
@@ -341,20 +341,24 @@ test('after destroy every method of these families rejects, none throws', async 
   for (const call of calls) await assert.rejects(call(), { message: DESTROYED });
 });
 
+// Hamlib 4.6 brought the queue Morse waits in for a thread of its own (1023
+// characters); 4.5 sends it in the call.
+const MORSE_QUEUED = !/^4\.5\./.test(hamlib().version.replace(/^Hamlib /, ''));
+const MORSE_LINE = 'CQ '.repeat(83);
+
 test('Morse still queued when the rig closes does not hang the next sendMorse after an open', async () => {
-  // Hamlib 4.6 and later send Morse from a queue on a thread of their own;
-  // a close with text still queued left that queue locked, and a later
-  // sendMorse waited for ever (4.5 has no queue).
+  // A close with text still in Hamlib's queue left that queue locked, and a
+  // later sendMorse waited for ever.
   const run = await runWithFaults({}, `
     const rig = new Movane(1);
-    // 6000 characters queued, in calls of the most the module takes.
-    const line = 'CQ '.repeat(83);
+    // 996 characters queued, in calls of the most the module takes: as much
+    // as the queue holds.
     const out = [];
     for (let round = 0; round < 8; round++) {
       await rig.open();
       await rig.setMode('CW');
       let sent = 0;
-      for (let i = 0; i < 24; i++) sent += await rig.sendMorse(line) === 0 ? 1 : 0;
+      for (let i = 0; i < 4; i++) sent += await rig.sendMorse(${JSON.stringify(MORSE_LINE)}) === 0 ? 1 : 0;
       out.push(sent);
       await rig.close();
     }
@@ -362,5 +366,65 @@ test('Morse still queued when the rig closes does not hang the next sendMorse af
     return out;
   `, { timeout: 30000 });
   assert.strictEqual(run.signal, null, 'the child hung and was killed');
-  assert.deepStrictEqual(run.result, Array(8).fill(24));
+  assert.deepStrictEqual(run.result, Array(8).fill(4));
+});
+
+test('Morse beyond the room left in Hamlib\'s queue is refused, and the queue goes on working', async () => {
+  // Hamlib's push of a text that overflows the queue returns with the queue
+  // still locked (4.7 after rejecting the text, 4.6 after accepting it), and
+  // every later send, and the close, waited for ever. The dummy's keyer takes
+  // 20 characters each 100 ms: 16 texts are 3984 characters, some 15 s of it.
+  const run = await runWithFaults({}, `
+    const rig = new Movane(1);
+    await rig.open();
+    await rig.setMode('CW');
+    const outcomes = [];
+    for (let i = 0; i < 16; i++) {
+      outcomes.push(await rig.sendMorse(${JSON.stringify(MORSE_LINE)}).then((v) => v, (e) => ({ code: e.code, message: e.message })));
+    }
+    // Stopping empties the queue (4.5's dummy has no stop).
+    if (${MORSE_QUEUED}) await rig.stopMorse();
+    const afterStop = await rig.sendMorse('CQ DE TEST');
+    await rig.close();
+    await rig.open();
+    const reopened = await rig.sendMorse('CQ DE TEST');
+    await rig.destroy();
+    return { outcomes, afterStop, reopened };
+  `, { timeout: 60000 });
+  assert.strictEqual(run.signal, null, 'the child hung and was killed');
+  const { outcomes, afterStop, reopened } = run.result;
+  assert.ok(Array.isArray(outcomes), JSON.stringify(run.result));
+  const full = { code: 'MOVANE_BUSY', message: 'Morse queue is full' };
+  if (MORSE_QUEUED) {
+    assert.deepStrictEqual(outcomes.slice(0, 4), [0, 0, 0, 0], 'what the queue holds is taken');
+    assert.ok(outcomes.some((o) => o !== 0), `nothing was refused: ${JSON.stringify(outcomes)}`);
+    for (const o of outcomes) if (o !== 0) assert.deepStrictEqual(o, full);
+  } else {
+    assert.deepStrictEqual(outcomes, Array(16).fill(0));
+  }
+  assert.deepStrictEqual([afterStop, reopened], [0, 0]);
+});
+
+test('sendMorse right after open waits for the queue Hamlib\'s thread makes, and is refused if it never comes', { skip: !MORSE_QUEUED && 'Hamlib 4.5 has no Morse queue' }, async () => {
+  // The thread that sends Morse makes its queue only once it runs: a send
+  // before that went into a queue that was not there (a crash). The fixture
+  // starts the first thread Hamlib starts in rig_open, the one that sends
+  // Morse (the dummy has no other before it), late, as on a loaded machine.
+  const cases = [
+    { name: 'the thread runs a little late', delay: 500, expected: 0 },
+    { name: 'the thread has not run when the wait ends', delay: 8000, expected: { code: 'MOVANE_BUSY', message: 'Morse queue is not running' } },
+  ];
+  for (const { name, delay, expected } of cases) {
+    const run = await runWithFaults({ pthread_create: { delay, times: 1 } }, `
+      const rig = new Movane(1);
+      await rig.open();
+      await rig.setMode('CW');
+      const sent = await rig.sendMorse('CQ DE TEST').then((v) => v, (e) => ({ code: e.code, message: e.message }));
+      await rig.destroy();
+      return sent;
+    `, { timeout: 60000 });
+    assert.strictEqual(run.signal, null, `${name}: ${run.stderr}`);
+    assert.ok(run.calls.some((c) => c.fn === 'pthread_create' && c.args.delay === String(delay)), `${name}: no thread started late`);
+    assert.deepStrictEqual(run.result, expected, name);
+  }
 });
