@@ -25,6 +25,10 @@ class MovaneAsyncWorker {
 
   // The Hamlib part, on the object's thread.
   virtual void Execute() = 0;
+  // On the JavaScript thread, with no earlier call of the object unsettled:
+  // makes the call here when it can finish at once and needs nothing that
+  // another thread may hold; false: it goes to the object's thread.
+  virtual bool ExecuteHere() { return false; }
   // The shared completion rule, on the JavaScript thread: reject when the
   // call failed with a message, otherwise resolve with the worker's result.
   // Runs in the call's async context, named after its method
@@ -63,18 +67,22 @@ class HandleWorker : public MovaneAsyncWorker {
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, resultCode); }
 
   void Execute() override {
-    // No handle after destroy.
-    typename Object::Handle* handle = owner->CallHandle();
-    if (!handle) {
-      resultCode = -1;
-      errorMessage = Object::kDestroyedMessage;
-      return;
-    }
     std::lock_guard<std::mutex> call(owner->callLock);
     std::unique_lock<std::mutex> alone;
     if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
-    Record(self().Call(handle));
+    Make();
   }
+
+  // Only a worker that says it may (Here(): whatever else it needs is
+  // taken without waiting), and only when the call lock is free: the
+  // JavaScript thread never waits for a lock.
+  bool ExecuteHere() override {
+    std::unique_lock<std::mutex> call(owner->callLock, std::try_to_lock);
+    if (!call.owns_lock() || !HamlibDebugLogReplaced() || !self().Here()) return false;
+    Make();
+    return true;
+  }
+  bool Here() { return false; }
 
   Object* const owner;
 
@@ -83,6 +91,17 @@ class HandleWorker : public MovaneAsyncWorker {
 
  private:
   Self& self() { return *static_cast<Self*>(this); }
+
+  void Make() {
+    // No handle after destroy.
+    typename Object::Handle* handle = owner->CallHandle();
+    if (!handle) {
+      resultCode = -1;
+      errorMessage = Object::kDestroyedMessage;
+      return;
+    }
+    Record(self().Call(handle));
+  }
 };
 
 // Hamlib, in C, may store any int in an enum it hands back (a radio's odd

@@ -277,7 +277,7 @@ int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt) {
   return status;
 }
 
-int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message) {
+int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message, std::unique_lock<std::mutex> port) {
   Releasing from{owner, rig, owner->IsOpen(), false, false};
   {
     std::lock_guard<std::mutex> lock(WatchLock());
@@ -285,7 +285,7 @@ int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message
     from.keyed = it != Watched().end() && it->second.keyed;
     from.morseQueued = MorseQueued().count(owner) > 0;
   }
-  return Release(from, steps, &message);
+  return Release(from, steps, &message, std::move(port));
 }
 
 void NoteMorseQueued(NodeMovane* owner) {
