@@ -1,7 +1,11 @@
 'use strict';
-// What require('movane') gives: the pieces live under lib/.
+// What require('movane') gives: the pieces live under lib/. The ports'
+// module is loaded when first used: most programs never list the ports.
 const { Movane } = require('./lib/native');
 const { Radio } = require('./lib/radio');
-const { listPorts } = require('./lib/ports');
+
+function listPorts(options) {
+  return require('./lib/ports').listPorts(options);
+}
 
 module.exports = { Movane, Radio, listPorts };

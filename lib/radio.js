@@ -11,6 +11,7 @@ const { readOptions } = require('./radio/options');
 const { Poller } = require('./radio/polling');
 const { Supervisor } = require('./radio/supervision');
 const { TransmitWatchdog } = require('./radio/watchdog');
+const { stateOf, changes } = require('./radio/snapshot');
 
 const OFFLINE_MESSAGE = 'Radio is offline';
 // Methods that only read or write the handle's own settings: they need no
@@ -25,20 +26,6 @@ const LISTENER_CHANGES = new Set(['on', 'addListener', 'prependListener', 'once'
 const OWN = new Set(['constructor', 'open', 'close', 'destroy', 'setPtt']);
 
 const movane = Movane.prototype;
-
-// The fields of state `next` that differ from state `previous` (null marks
-// one that is gone), or null when none does.
-function changes(previous, next) {
-  let changed = null;
-  for (const key in next) {
-    if (key === 'online' || key === 'time' || (previous && previous[key] === next[key])) continue;
-    (changed = changed || {})[key] = next[key];
-  }
-  if (previous) {
-    for (const key in previous) if (!(key in next)) (changed = changed || {})[key] = null;
-  }
-  return changed;
-}
 
 class Radio extends Movane {
   #supervisor;
@@ -175,7 +162,8 @@ class Radio extends Movane {
   }
 
   #read() {
-    return this.#supervisor.supervise(internals.snapshot(this), (state, era) => {
+    return this.#supervisor.supervise(internals.snapshot(this), (fields, era) => {
+      const state = stateOf(fields);
       state.online = true;
       state.time = Date.now();
       if (era !== this.#supervisor.era) return state;

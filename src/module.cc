@@ -107,6 +107,9 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   exports.Set(Napi::String::New(env, "Movane"), movane);
   // Not enumerable: the module's one export stays the class.
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
+  // For the exit hook, which must not wait for worker_threads to load.
+  exports.DefineProperty(
+      Napi::PropertyDescriptor::Value("mainThread", Napi::Boolean::New(env, ModuleEnvironment::IsMainThread(env)), napi_default));
   InitRelease(env, exports);
   return exports;
 }

@@ -18,6 +18,28 @@ enum SnapshotField : unsigned {
   kPowerstat = 1u << 10,
 };
 
+// Where each value stands in the array a snapshot resolves with
+// (lib/radio/snapshot.js reads the same positions).
+enum SnapshotPosition : unsigned {
+  kRead,
+  kFrequencyAt,
+  kModeAt,
+  kPassbandAt,
+  kVfoAt,
+  kPttAt,
+  kSplitAt,
+  kTxVfoAt,
+  kTxFrequencyAt,
+  kTxModeAt,
+  kTxPassbandAt,
+  kOtherFrequencyAt,
+  kOtherModeAt,
+  kOtherPassbandAt,
+  kStrengthAt,
+  kPowerstatAt,
+  kSnapshotFields,
+};
+
 // Whether rig_get_ptt has something to ask: CAT PTT needs the backend's
 // call; the line types read their line; no PTT type has nothing to read.
 bool ReadsPtt(RIG* rig) {
@@ -71,6 +93,25 @@ Napi::Value Snapshot(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
   return StartWorker<SnapshotAsyncWorker>(owner, info.Env());
+}
+
+// snapshotNames(kind, value): the name of a mode (kind 0), a VFO (1) or a
+// transmit VFO (2) that a snapshot reported as a number; Radio keeps each it
+// is given.
+Napi::Value SnapshotNames(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (info.Length() < 2 || !info[0].IsNumber() || !info[1].IsNumber()) {
+    return ThrowTypeError(env, "Expected a kind and a value");
+  }
+  double value = info[1].As<Napi::Number>().DoubleValue();
+  switch (info[0].As<Napi::Number>().Int32Value()) {
+    case 0:
+      return ModeText(env, static_cast<rmode_t>(value));
+    case 1:
+      return Napi::String::New(env, VfoText(static_cast<vfo_t>(value)));
+    default:
+      return Napi::String::New(env, SplitTxVfoText(static_cast<vfo_t>(value)));
+  }
 }
 
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
@@ -130,38 +171,35 @@ int SnapshotAsyncWorker::Call(RIG* rig) {
 }
 
 Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
-  Napi::Object result = Napi::Object::New(env);
-  auto number = [&](double value) { return Napi::Number::New(env, value); };
-  if (read & kFrequency) result.Set("frequency", number(frequency));
-  if (read & kMode) {
-    result.Set("mode", ModeText(env, mode));
-    result.Set("passband", number(static_cast<double>(passband)));
-  }
-  if (read & kVfo) result.Set("vfo", VfoText(vfo));
-  if (read & kPtt) result.Set("ptt", ptt.value == RIG_PTT_ON);
-  if (read & kSplit) {
-    bool on = split.value == RIG_SPLIT_ON;
-    result.Set("split", on);
-    if (on) result.Set("txVfo", SplitTxVfoText(txVfo));
-  }
-  if (read & kTxFrequency) result.Set("txFrequency", number(txFrequency));
-  if (read & kTxMode) {
-    result.Set("txMode", ModeText(env, txMode));
-    result.Set("txPassband", number(static_cast<double>(txPassband)));
-  }
-  if (read & kOtherFrequency) result.Set("otherFrequency", number(otherFrequency));
-  if (read & kOtherMode) {
-    result.Set("otherMode", ModeText(env, otherMode));
-    result.Set("otherPassband", number(static_cast<double>(otherPassband)));
-  }
-  if (read & kStrength) result.Set("strength", number(strength.i));
-  if (read & kPowerstat) result.Set("powerstat", number(powerstat.value));
-  return result;
+  // One flat array, a new one for each snapshot: Radio builds the state
+  // object from it in JavaScript, far cheaper than a property set from here
+  // for each field. Mode and VFO numbers are named there, from the names
+  // these tables give (snapshotNames).
+  Napi::Float64Array fields = Napi::Float64Array::New(env, kSnapshotFields);
+  double* out = fields.Data();
+  out[kRead] = read;
+  out[kFrequencyAt] = frequency;
+  out[kModeAt] = static_cast<double>(mode);
+  out[kPassbandAt] = static_cast<double>(passband);
+  out[kVfoAt] = vfo;
+  out[kPttAt] = ptt.value == RIG_PTT_ON;
+  out[kSplitAt] = split.value == RIG_SPLIT_ON;
+  out[kTxVfoAt] = txVfo;
+  out[kTxFrequencyAt] = txFrequency;
+  out[kTxModeAt] = static_cast<double>(txMode);
+  out[kTxPassbandAt] = static_cast<double>(txPassband);
+  out[kOtherFrequencyAt] = otherFrequency;
+  out[kOtherModeAt] = static_cast<double>(otherMode);
+  out[kOtherPassbandAt] = static_cast<double>(otherPassband);
+  out[kStrengthAt] = strength.i;
+  out[kPowerstatAt] = powerstat.value;
+  return fields;
 }
 
 Napi::Object RadioInternals(Napi::Env env) {
   Napi::Object internals = Napi::Object::New(env);
   internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
+  internals.Set("snapshotNames", Napi::Function::New(env, SnapshotNames, "snapshotNames"));
   return internals;
 }

@@ -31,7 +31,7 @@ struct SnapshotAsyncWorker : RigWorker<SnapshotAsyncWorker> {
   Napi::Value Result(Napi::Env env);
 };
 
-// { snapshot(movane), queueLength(movane) }, kept off the class so that
+// { snapshot(movane), queueLength(movane), snapshotNames(kind, value) }, kept off the class so that
 // Movane keeps exactly its own methods.
 Napi::Object RadioInternals(Napi::Env env);
 

@@ -158,3 +158,39 @@ test('an object lets its thread go when it is closed, destroyed or idle for a fe
   assert.strictEqual(code, 0, stderr);
   assert.deepStrictEqual(result, { busy: 6, left: 1, waiting: 5, reused: true, idle: 0, sparesEnd: 0, again: 1 });
 });
+
+test('a never-opened object is released without a thread, also after other calls; when another object\'s open holds the port, its release waits on a thread, not on the JavaScript thread', async () => {
+  const { result, code, stderr } = await runWithFaults({ rig_open: { delay: 1500, times: 1 } }, `
+    const fs = require('fs');
+    const threads = () => fs.readdirSync('/proc/self/task')
+      .filter((t) => { try { return fs.readFileSync('/proc/self/task/' + t + '/comm', 'utf8').trim().startsWith('movane'); } catch (_) { return false; } }).length;
+    const base = threads();
+    const released = [];
+    for (let i = 0; i < 20; i++) released.push(await new Movane(1).destroy());
+    const configured = new Movane(1);
+    await configured.setPttType('RIG');
+    const afterSettings = await configured.destroy();
+    const made = threads() - base;
+    // Made on this thread, it is settled before the event loop turns.
+    let atOnce = false;
+    new Movane(1).destroy().then(() => { atOnce = true; });
+    for (let i = 0; i < 5; i++) await null;
+    const again = await configured.setPttType('DTR').then(() => 'resolved', (e) => e.message);
+    // The port lock is held for 1.5 s by another object's open.
+    const opening = new Movane(1);
+    const open = opening.open();
+    await new Promise((res) => setTimeout(res, 200));
+    let ticks = 0;
+    const ticker = setInterval(() => { ticks++; }, 10);
+    const waited = new Movane(1);
+    const status = await waited.destroy();
+    clearInterval(ticker);
+    await open;
+    await opening.destroy();
+    return { released: [...new Set(released)], afterSettings, made, atOnce, again, status, ticking: ticks > 5 };
+  `);
+  assert.strictEqual(code, 0, stderr);
+  assert.deepStrictEqual(result, {
+    released: [0], afterSettings: 0, made: 1, atOnce: true, again: 'RIG is not initialized or has been destroyed', status: 0, ticking: true,
+  });
+});
