@@ -76,7 +76,13 @@ test('rigctld killed during open/close cycles: all settle, and the object works 
   const calls = [];
   // Enough cycles that many are still queued when the daemon dies.
   for (let i = 0; i < 100; i++) {
-    calls.push(rig.close());
+    // On a loaded machine an earlier close may have finished before its
+    // open runs: the open guard then refuses this close at once, unqueued.
+    try {
+      calls.push(rig.close());
+    } catch (e) {
+      assert.strictEqual(e.message, 'Rig is not open!');
+    }
     calls.push(rig.open());
   }
   const { outcomes, all } = track(calls);
