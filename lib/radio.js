@@ -31,7 +31,8 @@ class Radio extends Movane {
   #supervisor;
   #poller;
   #watchdog;
-  // The snapshot the next one is compared with (null: report every field).
+  // The snapshot (its array) the next one is compared with (null: report
+  // every field).
   #snapshot = null;
   #state = null;
 
@@ -167,8 +168,8 @@ class Radio extends Movane {
       state.online = true;
       state.time = Date.now();
       if (era !== this.#supervisor.era) return state;
-      const changed = changes(this.#snapshot, state);
-      this.#snapshot = state;
+      const changed = changes(this.#snapshot, fields);
+      this.#snapshot = fields;
       this.#state = state;
       if (changed) this.#emit('change', changed, state);
       if ('ptt' in state) this.#watchdog.transmitting(state.ptt);

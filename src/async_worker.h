@@ -6,6 +6,7 @@
 
 #include <napi.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -44,6 +45,8 @@ class MovaneAsyncWorker {
  public:
   int resultCode = 0;
   std::string errorMessage;
+  // uv_hrtime() when it was queued (JavaScript thread).
+  uint64_t submitted = 0;
 
  private:
   Napi::Env env;

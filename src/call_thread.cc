@@ -136,8 +136,9 @@ void SettleQueue::Start(Napi::Env env) {
   napi_add_async_cleanup_hook(env, &SettleQueue::OnAsyncTeardown, watch, &watch->cleanup);
 }
 
-void SettleQueue::Added() {
+void SettleQueue::Added(bool poll) {
   if (unsettled++ == 0) napi_ref_threadsafe_function(env, wake);
+  if (!poll) return;
   watchUntil = uv_hrtime() + kPollNs;
   if (!watching) StartWatching();
 }
@@ -222,7 +223,7 @@ void SettleQueue::SettleFinished(napi_env env) {
     // environment (process.exit() in a worker thread). The call's object,
     // and so its thread, lives while the call does.
     if (CanRunJavaScript(env)) {
-      call.thread->Settled();
+      call.thread->Settled(uv_hrtime() - call.worker->submitted);
       call.worker->Settle();
     }
     Done(call.worker);
@@ -293,7 +294,8 @@ void CallThread::Push(MovaneAsyncWorker* worker) {
   // thread.
   if (pending == 0 && worker->ExecuteHere()) return settle->SettleNow(worker);
   pending++;
-  settle->Added();
+  worker->submitted = uv_hrtime();
+  settle->Added(typical < kPollNs);
   {
     std::lock_guard<std::mutex> guard(lock);
     queue.push_back(worker);
@@ -315,6 +317,12 @@ void CallThread::Push(MovaneAsyncWorker* worker) {
   worker->resultCode = -1;
   worker->errorMessage = "Unable to start a thread for the radio's calls";
   settle->Finished(this, worker);
+}
+
+void CallThread::Settled(uint64_t took) {
+  pending--;
+  // A running mean over the last few calls.
+  typical = typical - typical / 8 + took / 8;
 }
 
 std::deque<MovaneAsyncWorker*> CallThread::Stop() {

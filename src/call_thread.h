@@ -28,10 +28,12 @@ bool CanRunJavaScript(napi_env env);
 //
 // A call that takes a few microseconds comes back after the JavaScript thread
 // has gone to sleep in the event loop, and waking it costs tens of
-// microseconds. So for a short while after each submit the loop polls
-// without sleeping (an active idle handle) and takes finished calls itself,
-// with no wake-up; past that, or with nothing pending, a finished call wakes
-// it through a threadsafe function.
+// microseconds. So for a short while after a submit to an object whose calls
+// come back that fast the loop polls without sleeping (an active idle
+// handle) and takes finished calls itself, with no wake-up; past that, with
+// nothing pending, or for an object whose calls take longer (a radio on a
+// serial line, a loaded machine), a finished call wakes it through a
+// threadsafe function.
 class SettleQueue {
  public:
   SettleQueue() = default;
@@ -41,8 +43,9 @@ class SettleQueue {
   void Start(Napi::Env env);
 
   // JavaScript thread: a call was submitted; the event loop stays alive
-  // while any call is unsettled.
-  void Added();
+  // while any call is unsettled. poll: its result is expected within the
+  // polling window.
+  void Added(bool poll);
   // Any thread: the call's Hamlib part is done.
   void Finished(CallThread* thread, MovaneAsyncWorker* worker);
   // JavaScript thread: settles a call that never left it (nothing was
@@ -103,8 +106,9 @@ class CallThread {
   std::deque<MovaneAsyncWorker*> Stop();
   // Calls pushed and not settled yet (queued, running or being handed back).
   size_t Pending() const { return pending; }
-  // JavaScript thread, by the settle queue: a call is about to settle.
-  void Settled() { pending--; }
+  // JavaScript thread, by the settle queue: a call is about to settle, ns
+  // after it was submitted.
+  void Settled(uint64_t took);
 
   // On the thread given to the object: runs its calls until it lets the
   // thread go; after that it never touches the object.
@@ -114,6 +118,7 @@ class CallThread {
   SettleQueue* settle;
   const std::atomic<bool>* open;
   size_t pending = 0;  // JavaScript thread only
+  uint64_t typical = 0;  // JavaScript thread only: its calls' recent time to settle, ns
   std::mutex lock;
   std::condition_variable wake;
   std::condition_variable left;  // signalled when the thread lets the object go

@@ -1,48 +1,9 @@
 'use strict';
 // A snapshot as Radio reports it: the native snapshot resolves with one flat
-// array of numbers (a new one each time); the state object is built here, and
-// two states are compared field by field over one fixed list.
+// array of numbers (a new one each time); the state object is built here,
+// and two snapshots are compared on their arrays, over one fixed list of
+// fields.
 const { internals } = require('../native');
-
-// The bits of the array's first value: which fields were read.
-const READ = {
-  frequency: 1 << 0,
-  mode: 1 << 1,
-  vfo: 1 << 2,
-  ptt: 1 << 3,
-  split: 1 << 4,
-  txFrequency: 1 << 5,
-  txMode: 1 << 6,
-  otherFrequency: 1 << 7,
-  otherMode: 1 << 8,
-  strength: 1 << 9,
-  powerstat: 1 << 10,
-};
-
-// Positions in the array, as the native snapshot writes them.
-const AT = {
-  read: 0,
-  frequency: 1,
-  mode: 2,
-  passband: 3,
-  vfo: 4,
-  ptt: 5,
-  split: 6,
-  txVfo: 7,
-  txFrequency: 8,
-  txMode: 9,
-  txPassband: 10,
-  otherFrequency: 11,
-  otherMode: 12,
-  otherPassband: 13,
-  strength: 14,
-  powerstat: 15,
-};
-
-// Every field a state may have, in the order it has them; online and time
-// are the Radio's own and never count as a change.
-const FIELDS = ['frequency', 'mode', 'passband', 'vfo', 'ptt', 'split', 'txVfo', 'txFrequency', 'txMode', 'txPassband',
-  'otherFrequency', 'otherMode', 'otherPassband', 'strength', 'powerstat'];
 
 // Mode and VFO names, asked of the native tables once for each number.
 const MODE = 0;
@@ -55,45 +16,97 @@ function nameOf(kind, value) {
   return name;
 }
 
-// The state object of a snapshot's array.
+const number = (x) => x;
+const flag = (x) => x === 1;
+const mode = (x) => nameOf(MODE, x);
+const vfo = (x) => nameOf(VFO, x);
+const txVfo = (x) => nameOf(TX_VFO, x);
+
+// The array's first value says which fields were read (one bit each, a
+// field and its passband sharing one); each field's value stands at its
+// position, as the native snapshot writes them. In the order a state has
+// them.
+const READ = 0;
+const SPLIT_AT = 6;
+const FIELDS = [
+  ['frequency', 1 << 0, 1, number],
+  ['mode', 1 << 1, 2, mode],
+  ['passband', 1 << 1, 3, number],
+  ['vfo', 1 << 2, 4, vfo],
+  ['ptt', 1 << 3, 5, flag],
+  ['split', 1 << 4, SPLIT_AT, flag],
+  ['txVfo', 1 << 4, 7, txVfo],
+  ['txFrequency', 1 << 5, 8, number],
+  ['txMode', 1 << 6, 9, mode],
+  ['txPassband', 1 << 6, 10, number],
+  ['otherFrequency', 1 << 7, 11, number],
+  ['otherMode', 1 << 8, 12, mode],
+  ['otherPassband', 1 << 8, 13, number],
+  ['strength', 1 << 9, 14, number],
+  ['powerstat', 1 << 10, 15, number],
+].map(([name, bit, at, value]) => ({ name, bit, at, value }));
+const TX_VFO_FIELD = FIELDS.find((f) => f.name === 'txVfo');
+
+// Whether the snapshot has the field: read, and the transmit VFO only while
+// split is on.
+function has(a, field) {
+  return (a[READ] & field.bit) !== 0 && (field !== TX_VFO_FIELD || a[SPLIT_AT] === 1);
+}
+
+// The state object of a snapshot's array, written out field by field: one
+// shape of object for one radio, no keyed stores.
 function stateOf(a) {
-  const read = a[AT.read];
+  const read = a[READ];
   const state = {};
-  if (read & READ.frequency) state.frequency = a[AT.frequency];
-  if (read & READ.mode) {
-    state.mode = nameOf(MODE, a[AT.mode]);
-    state.passband = a[AT.passband];
+  if (read & 1 << 0) state.frequency = a[1];
+  if (read & 1 << 1) {
+    state.mode = mode(a[2]);
+    state.passband = a[3];
   }
-  if (read & READ.vfo) state.vfo = nameOf(VFO, a[AT.vfo]);
-  if (read & READ.ptt) state.ptt = a[AT.ptt] === 1;
-  if (read & READ.split) {
-    state.split = a[AT.split] === 1;
-    if (state.split) state.txVfo = nameOf(TX_VFO, a[AT.txVfo]);
+  if (read & 1 << 2) state.vfo = vfo(a[4]);
+  if (read & 1 << 3) state.ptt = a[5] === 1;
+  if (read & 1 << 4) {
+    state.split = a[SPLIT_AT] === 1;
+    if (state.split) state.txVfo = txVfo(a[7]);
   }
-  if (read & READ.txFrequency) state.txFrequency = a[AT.txFrequency];
-  if (read & READ.txMode) {
-    state.txMode = nameOf(MODE, a[AT.txMode]);
-    state.txPassband = a[AT.txPassband];
+  if (read & 1 << 5) state.txFrequency = a[8];
+  if (read & 1 << 6) {
+    state.txMode = mode(a[9]);
+    state.txPassband = a[10];
   }
-  if (read & READ.otherFrequency) state.otherFrequency = a[AT.otherFrequency];
-  if (read & READ.otherMode) {
-    state.otherMode = nameOf(MODE, a[AT.otherMode]);
-    state.otherPassband = a[AT.otherPassband];
+  if (read & 1 << 7) state.otherFrequency = a[11];
+  if (read & 1 << 8) {
+    state.otherMode = mode(a[12]);
+    state.otherPassband = a[13];
   }
-  if (read & READ.strength) state.strength = a[AT.strength];
-  if (read & READ.powerstat) state.powerstat = a[AT.powerstat];
+  if (read & 1 << 9) state.strength = a[14];
+  if (read & 1 << 10) state.powerstat = a[15];
   return state;
 }
 
-// The fields of state `next` that differ from state `previous` (null marks
-// one that is gone), or null when none does.
+// The fields of snapshot `next` that differ from snapshot `previous` (null
+// marks one that is gone), or null when none does; previous null reports
+// every field.
 function changes(previous, next) {
+  // Most snapshots change nothing: one pass over the numbers says so.
+  if (previous !== null) {
+    let i = 0;
+    while (i < next.length && previous[i] === next[i]) i++;
+    if (i === next.length) return null;
+  }
   let changed = null;
-  for (const key of FIELDS) {
-    const value = next[key];
-    if (previous && previous[key] === value) continue;
-    if (value !== undefined) (changed = changed || {})[key] = value;
-    else if (previous && previous[key] !== undefined) (changed = changed || {})[key] = null;
+  for (const field of FIELDS) {
+    const now = has(next, field);
+    const before = previous !== null && has(previous, field);
+    if (now) {
+      if (before && previous[field.at] === next[field.at]) continue;
+      const value = field.value(next[field.at]);
+      // Two numbers may carry one name (an unknown VFO).
+      if (before && field.value(previous[field.at]) === value) continue;
+      (changed = changed || {})[field.name] = value;
+    } else if (before) {
+      (changed = changed || {})[field.name] = null;
+    }
   }
   return changed;
 }
