@@ -430,7 +430,11 @@ export interface RadioOptions {
    * stay offline until `open()` is called again.
    */
   reconnect?: { first?: number; max?: number } | false;
-  /** Unkeys the transmitter (and emits 'transmit-timeout') once PTT has been on this long, in ms. */
+  /**
+   * Unkeys the transmitter once PTT has been on this long, in ms, and emits
+   * 'transmit-timeout' once a read of PTT shows it receiving. A delay of
+   * 2^31 ms or more (here, in `poll` and in `reconnect`) throws a RangeError.
+   */
   maxTransmitMs?: number;
 }
 
@@ -484,8 +488,16 @@ export interface RadioEvents {
   offline: (error: Error) => void;
   /** The radio was reopened after 'offline'. */
   online: () => void;
-  /** PTT was on longer than `maxTransmitMs`; the radio has been unkeyed. */
+  /** PTT was on longer than `maxTransmitMs`; the radio has been unkeyed and reads as receiving. */
   'transmit-timeout': () => void;
+  /**
+   * An unkey of the watchdog, or of a radio keyed when it went offline,
+   * failed: Hamlib's error, or "Radio still transmitting after PTT off"
+   * (code 'MOVANE_STILL_TRANSMITTING') when PTT still reads on. attempt
+   * counts from 1; the unkey is tried again, 1 s later and then up to every
+   * 8 s, or once the radio is back when it is offline.
+   */
+  'unkey-failed': (error: Error & { code?: string }, attempt: number) => void;
 }
 
 /**

@@ -9,7 +9,7 @@ const EventEmitter = require('events');
 const { Movane, internals } = require('./native');
 const { readOptions } = require('./radio/options');
 const { Poller } = require('./radio/polling');
-const { Supervisor } = require('./radio/supervision');
+const { Supervisor, mayHaveReached } = require('./radio/supervision');
 const { TransmitWatchdog } = require('./radio/watchdog');
 const { stateOf, changes } = require('./radio/snapshot');
 
@@ -48,6 +48,8 @@ class Radio extends Movane {
       close: () => movane.close.call(this),
     }, {
       followed: () => {
+        // An unkey the radio is owed goes before anything else.
+        this.#watchdog.online();
         // The first snapshot after opening reports every field.
         this.#snapshot = null;
         this.#poller.update();
@@ -61,7 +63,6 @@ class Radio extends Movane {
         this.#emit('online');
         // A full 'change' at once, also when the polling has not just read one.
         if (!this.#poller.reading) this.#read().catch(() => {});
-        this.#watchdog.online();
       },
     });
     this.#poller = new Poller(read.poll, {
@@ -72,7 +73,15 @@ class Radio extends Movane {
     });
     this.#watchdog = new TransmitWatchdog(read.maxTransmitMs, this.#supervisor, {
       unkey: () => movane.setPtt.call(this, false),
-      timedOut: () => this.#emit('transmit-timeout'),
+      readPtt: () => internals.readPtt(this),
+    }, {
+      unkeyed: (timedOut) => {
+        // The last snapshot may have seen it keyed: the state catches up
+        // before the event.
+        const read = this.#state && this.#state.ptt ? this.#read().catch(() => {}) : Promise.resolve();
+        if (timedOut) read.then(() => this.#emit('transmit-timeout'));
+      },
+      unkeyFailed: (err, attempt) => this.#emit('unkey-failed', err, attempt),
     });
   }
 
@@ -110,9 +119,14 @@ class Radio extends Movane {
 
   setPtt(ptt) {
     if (this.#supervisor.offline) return Promise.reject(new Error(OFFLINE_MESSAGE));
-    return this.#supervisor.supervise(movane.setPtt.call(this, ptt)).then((status) => {
-      this.#watchdog.transmitting(ptt === true);
+    const call = movane.setPtt.call(this, ptt);
+    const settled = this.#watchdog.requested(ptt === true);
+    return this.#supervisor.supervise(call).then((status) => {
+      settled(true);
       return status;
+    }, (err) => {
+      settled(mayHaveReached(err));
+      throw err;
     });
   }
 

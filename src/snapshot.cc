@@ -89,10 +89,12 @@ NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
   return NodeMovane::Unwrap(info[0].As<Napi::Object>());
 }
 
-Napi::Value Snapshot(const Napi::CallbackInfo& info) {
+// A job of Radio's on the object's queue, with the open guard.
+template <class Worker>
+Napi::Value StartJob(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
-  return StartWorker<SnapshotAsyncWorker>(owner, info.Env());
+  return StartWorker<Worker>(owner, info.Env());
 }
 
 // snapshotNames(kind, value): the name of a mode (kind 0), a VFO (1) or a
@@ -182,7 +184,8 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
   out[kModeAt] = static_cast<double>(mode);
   out[kPassbandAt] = static_cast<double>(passband);
   out[kVfoAt] = vfo;
-  out[kPttAt] = ptt.value == RIG_PTT_ON;
+  // On for the mic and data inputs too.
+  out[kPttAt] = ptt.value != RIG_PTT_OFF;
   out[kSplitAt] = split.value == RIG_SPLIT_ON;
   out[kTxVfoAt] = txVfo;
   out[kTxFrequencyAt] = txFrequency;
@@ -196,9 +199,22 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
   return fields;
 }
 
+int FreshPttAsyncWorker::Call(RIG* rig) {
+  readable = ReadsPtt(rig);
+  if (!readable) return RIG_OK;
+  CacheOff fresh(rig);
+  return rig_get_ptt(rig, RIG_VFO_CURR, ptt.Out());
+}
+
+Napi::Value FreshPttAsyncWorker::Result(Napi::Env env) {
+  if (!readable) return env.Null();
+  return Napi::Boolean::New(env, ptt.value != RIG_PTT_OFF);
+}
+
 Napi::Object RadioInternals(Napi::Env env) {
   Napi::Object internals = Napi::Object::New(env);
-  internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
+  internals.Set("snapshot", Napi::Function::New(env, StartJob<SnapshotAsyncWorker>, "snapshot"));
+  internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
   internals.Set("snapshotNames", Napi::Function::New(env, SnapshotNames, "snapshotNames"));
   return internals;

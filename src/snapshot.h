@@ -31,8 +31,20 @@ struct SnapshotAsyncWorker : RigWorker<SnapshotAsyncWorker> {
   Napi::Value Result(Napi::Env env);
 };
 
-// { snapshot(movane), queueLength(movane), snapshotNames(kind, value) }, kept off the class so that
-// Movane keeps exactly its own methods.
+// PTT read from the radio, past Hamlib's cache: the check that an unkey
+// took. Resolves true or false, or null where there is nothing to read.
+struct FreshPttAsyncWorker : RigWorker<FreshPttAsyncWorker> {
+  using RigWorker::RigWorker;
+  bool readable = false;
+  EnumOutput<ptt_t> ptt{RIG_PTT_OFF};
+
+  int Call(RIG* rig);
+  Napi::Value Result(Napi::Env env);
+};
+
+// { snapshot(movane), readPtt(movane), queueLength(movane),
+// snapshotNames(kind, value) }, kept off the class so that Movane keeps
+// exactly its own methods.
 Napi::Object RadioInternals(Napi::Env env);
 
 #endif

@@ -1,7 +1,7 @@
 'use strict';
 // movane monitor [--poll MS]: one line per change of the radio, and when it
 // goes offline and comes back, until interrupted.
-const { RADIO_OPTIONS, JSON_OPTION, positiveCount } = require('./options');
+const { RADIO_OPTIONS, JSON_OPTION, timerCount } = require('./options');
 const { radioTarget, radioFailure, open } = require('./target');
 const { formatFrequency, formatWidth, formatStrength } = require('./print');
 const { untilSignal } = require('./until-signal');
@@ -35,7 +35,7 @@ function changeText(changed) {
 const clock = (time) => new Date(time).toISOString().slice(11, 23);
 
 async function run(values) {
-  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
+  const poll = timerCount(values.poll, '--poll', 'milliseconds');
   const t = radioTarget(values, { poll });
   const { rig } = t;
   const line = (event, time, fields, text) => {

@@ -3,6 +3,7 @@
 // options, its refusals in this command line's words, and the checks of
 // values shared by several commands. A refusal is a UsageError (exit 2).
 const util = require('util');
+const { LONGEST_TIMER_MS } = require('../radio/options');
 
 // The command line, or a value in it, refused: exit status 2.
 class UsageError extends Error {
@@ -63,4 +64,14 @@ function positiveCount(text, option, unit) {
   return Number(text);
 }
 
-module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, parseModel, positiveCount };
+// A count of milliseconds or seconds that a timer can wait (Node fires a
+// longer one after 1 ms: a watchdog at once, a poll without pause).
+const UNIT_MS = { milliseconds: 1, seconds: 1000 };
+function timerCount(text, option, unit) {
+  const count = positiveCount(text, option, unit);
+  const longest = Math.floor(LONGEST_TIMER_MS / UNIT_MS[unit]);
+  if (count > longest) throw new UsageError(`${option} must be at most ${longest} ${unit}, not "${text}"`);
+  return count;
+}
+
+module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, parseModel, positiveCount, timerCount };

@@ -1,7 +1,7 @@
 'use strict';
 // movane panel: serve a page that shows and controls the radio, until
 // interrupted. The server is loaded only for this command.
-const { UsageError, RADIO_OPTIONS, positiveCount } = require('./options');
+const { UsageError, RADIO_OPTIONS, timerCount } = require('./options');
 const { radioTarget, open } = require('./target');
 const { untilSignal } = require('./until-signal');
 
@@ -16,9 +16,9 @@ async function run(values) {
   } catch (err) {
     throw new UsageError(err.message);
   }
-  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
+  const poll = timerCount(values.poll, '--poll', 'milliseconds');
   const maxTransmitMs = (values['max-transmit'] === undefined ? DEFAULT_MAX_TRANSMIT_S
-    : positiveCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
+    : timerCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
   const options = { maxTransmitMs, ...(poll === undefined ? {} : { poll }) };
   const t = radioTarget(values, options);
   let server;

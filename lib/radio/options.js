@@ -2,11 +2,15 @@
 // Radio's options, checked once when it is made.
 const DEFAULT_POLL_MS = 250;
 const DEFAULT_RECONNECT = { first: 500, max: 10000 };
+// The longest wait a Node timer holds: a longer one fires after 1 ms.
+const LONGEST_TIMER_MS = 2 ** 31 - 1;
 
-function positive(value, what) {
+// A number of milliseconds a timer can wait; what names it in the error.
+function timerMs(value, what) {
   if (typeof value !== 'number' || !(value > 0) || !Number.isFinite(value)) {
     throw new TypeError(`${what} must be a positive number of milliseconds`);
   }
+  if (value > LONGEST_TIMER_MS) throw new RangeError(`${what} must be at most ${LONGEST_TIMER_MS} milliseconds`);
   return value;
 }
 
@@ -14,7 +18,7 @@ function positive(value, what) {
 function readOptions(options = {}) {
   if (options === null || typeof options !== 'object') throw new TypeError('Radio options must be an object');
   const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0 };
-  if (read.pollSet) read.poll = positive(options.poll, 'poll');
+  if (read.pollSet) read.poll = timerMs(options.poll, 'poll');
   if (options.reconnect === false) {
     read.reconnect = false;
   } else if (options.reconnect !== undefined) {
@@ -22,11 +26,11 @@ function readOptions(options = {}) {
       throw new TypeError('reconnect must be false or { first, max }');
     }
     const { first = DEFAULT_RECONNECT.first, max = Math.max(first, DEFAULT_RECONNECT.max) } = options.reconnect;
-    read.reconnect = { first: positive(first, 'reconnect.first'), max: positive(max, 'reconnect.max') };
+    read.reconnect = { first: timerMs(first, 'reconnect.first'), max: timerMs(max, 'reconnect.max') };
     if (read.reconnect.max < read.reconnect.first) throw new TypeError('reconnect.max must not be less than reconnect.first');
   }
-  if (options.maxTransmitMs !== undefined) read.maxTransmitMs = positive(options.maxTransmitMs, 'maxTransmitMs');
+  if (options.maxTransmitMs !== undefined) read.maxTransmitMs = timerMs(options.maxTransmitMs, 'maxTransmitMs');
   return read;
 }
 
-module.exports = { readOptions };
+module.exports = { readOptions, LONGEST_TIMER_MS };

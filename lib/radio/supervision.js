@@ -10,6 +10,20 @@
 const LOST = new Set(['IO error', 'I/O error during VFO query']);
 const TIMED_OUT = new Set(['Communication timed out', 'Timeout during VFO query']);
 const TIMEOUTS_BEFORE_OFFLINE = 3;
+// And the failures after which a command may still have reached the radio.
+const MAY_HAVE_REACHED = new Set([...LOST, ...TIMED_OUT, 'Protocol error',
+  'Command performed, but arg truncated, result not guaranteed']);
+
+function mayHaveReached(err) {
+  return MAY_HAVE_REACHED.has(err && err.message);
+}
+
+// And those of a call the radio (or the daemon's) does not have.
+const UNAVAILABLE = new Set(['Feature not available', 'Feature not implemented']);
+
+function unavailable(err) {
+  return UNAVAILABLE.has(err && err.message);
+}
 
 class Supervisor {
   #reconnect;
@@ -128,4 +142,4 @@ class Supervisor {
   }
 }
 
-module.exports = { Supervisor };
+module.exports = { Supervisor, mayHaveReached, unavailable };

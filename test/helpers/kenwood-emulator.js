@@ -10,6 +10,8 @@
 //   emu.state      // the radio's values (FA, FB, MD, ...); tests may change them
 //   emu.setSilent(true)   // keep reading and recording, answer nothing
 //   emu.setDelay(30)      // answer each command 30 ms late (a slow radio)
+//   emu.ignore('RX')      // take these commands (recorded, no error) and do nothing
+//   emu.ignore()          // obey every command again
 //   await emu.unplug(); await emu.plug()   // the serial line goes away, comes back
 //   await emu.stop()
 const { spawn } = require('child_process');
@@ -93,6 +95,7 @@ async function start({ silent = false } = {}) {
   const receivedAt = [];
   let quiet = silent;
   let delay = 0;
+  let ignored = new Set();
   let socket = null;
 
   const server = net.createServer((s) => {
@@ -109,7 +112,7 @@ async function start({ silent = false } = {}) {
         pending = pending.slice(end + 1);
         received.push(command);
         receivedAt.push(performance.now());
-        if (quiet) continue;
+        if (quiet || ignored.has(command.slice(0, 2))) continue;
         const reply = answer(state, command);
         if (!reply) continue;
         if (delay > 0) setTimeout(() => { if (!s.destroyed) s.write(reply, 'latin1'); }, delay);
@@ -182,6 +185,7 @@ async function start({ silent = false } = {}) {
     state,
     setSilent(value) { quiet = Boolean(value); },
     setDelay(ms) { delay = ms; },
+    ignore(...keys) { ignored = new Set(keys); },
     get silent() { return quiet; },
     get socat() { return socat; },
     unplug,

@@ -19,6 +19,10 @@ async function radio(): Promise<void> {
   r.once('offline', (err: Error) => { void err.message; });
   r.on('online', () => {});
   r.off('transmit-timeout', () => {});
+  r.on('unkey-failed', (err, attempt: number) => {
+    const code: string | undefined = err.code;
+    void [code, err.message, attempt];
+  });
   const n: number = r.listenerCount('change');
   await r.setPtt(false);
   await r.close();
