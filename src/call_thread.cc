@@ -161,6 +161,7 @@ void SettleQueue::Finished(CallThread* thread, MovaneAsyncWorker* worker) {
     // polling, takes this one too.
     wakeUp = finished.empty() && !polling;
     finished.push_back({thread, worker});
+    anyFinished.store(true, std::memory_order_release);
   }
   if (wakeUp) napi_call_threadsafe_function(wake, nullptr, napi_tsfn_nonblocking);
 }
@@ -178,22 +179,22 @@ void SettleQueue::OnWake(napi_env env, napi_value, void* context, void*) {
 
 void SettleQueue::OnWatch(uv_idle_t* handle) {
   SettleQueue* self = static_cast<Watch*>(handle->data)->queue;
-  bool any;
-  bool done = false;
-  {
-    std::lock_guard<std::mutex> guard(self->lock);
-    any = !self->finished.empty();
-    if (!any && (self->unsettled == 0 || uv_hrtime() >= self->watchUntil)) {
-      self->polling = false;
-      done = true;
+  bool any = self->anyFinished.load(std::memory_order_acquire);
+  if (!any) {
+    if (self->unsettled != 0 && uv_hrtime() < self->watchUntil) return;
+    {
+      // Stops only with nothing finished: from now on a finished call wakes
+      // the loop.
+      std::lock_guard<std::mutex> guard(self->lock);
+      any = !self->finished.empty();
+      if (!any) self->polling = false;
+    }
+    if (!any) {
+      self->watching = false;
+      uv_idle_stop(handle);
+      return;
     }
   }
-  if (done) {
-    self->watching = false;
-    uv_idle_stop(handle);
-    return;
-  }
-  if (!any) return;
   // Straight from the event loop, as a threadsafe function's call would be:
   // a scope for the values, and an exception left over is the process's.
   napi_env env = self->env;
@@ -210,15 +211,15 @@ void SettleQueue::OnWatch(uv_idle_t* handle) {
 
 void SettleQueue::SettleFinished(napi_env env) {
   uint64_t until = uv_hrtime() + kTurnNs;
-  bool more;
-  do {
-    Call call;
-    {
-      std::lock_guard<std::mutex> guard(lock);
-      if (finished.empty()) return;
-      call = finished.front();
-      finished.pop_front();
-    }
+  std::deque<Call> batch;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    batch.swap(finished);
+    anyFinished.store(false, std::memory_order_relaxed);
+  }
+  while (!batch.empty()) {
+    Call call = batch.front();
+    batch.pop_front();
     // Checked for each call: a settled promise's continuation may end the
     // environment (process.exit() in a worker thread). The call's object,
     // and so its thread, lives while the call does.
@@ -227,12 +228,17 @@ void SettleQueue::SettleFinished(napi_env env) {
       call.worker->Settle();
     }
     Done(call.worker);
-    std::lock_guard<std::mutex> guard(lock);
-    more = !finished.empty();
-  } while (more && uv_hrtime() < until);
-  // The turn's share is spent: the rest is taken in the next turn, after
+    if (uv_hrtime() >= until) break;
+  }
+  if (batch.empty()) return;
+  // The turn's share is spent: the rest goes first in the next turn, after
   // the timers and I/O that are due.
-  if (more) StartWatching();
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    finished.insert(finished.begin(), batch.begin(), batch.end());
+    anyFinished.store(true, std::memory_order_relaxed);
+  }
+  StartWatching();
 }
 
 void SettleQueue::Done(MovaneAsyncWorker* worker) {

@@ -78,7 +78,10 @@ class SettleQueue {
     MovaneAsyncWorker* worker;
   };
   std::deque<Call> finished;  // under lock
-  bool polling = false;       // under lock: the loop takes finished calls without a wake-up
+  // Set with finished not empty, so that the polling loop can look without
+  // taking the lock from the threads that finish calls.
+  std::atomic<bool> anyFinished{false};
+  bool polling = false;  // under lock: the loop takes finished calls without a wake-up
   // Touched on the JavaScript thread only.
   bool watching = false;      // the idle handle is active
   uint64_t watchUntil = 0;    // uv_hrtime() at which the loop may sleep again
