@@ -558,3 +558,54 @@ export interface SerialPortInfo {
  * `root` stands for "/" (a copy of /dev and /sys).
  */
 export function listPorts(options?: { root?: string }): Promise<SerialPortInfo[]>;
+
+/** An address to listen on: "HOST:PORT", { host, port }, or false for none. */
+export type ServeAddress = string | { host?: string; port: number } | false;
+
+/** Options of `serve()`. */
+export interface ServeOptions {
+  /** rigctld's protocol (Hamlib's "NET rigctl", model 2); default "127.0.0.1:4532". */
+  rigctld?: ServeAddress;
+  /** flrig's XML-RPC protocol (Hamlib's "FLRig", model 4); default "127.0.0.1:12345". */
+  flrig?: ServeAddress;
+  /** The browser panel; none by default. */
+  panel?: ServeAddress;
+  /** Addresses and networks besides the loopback that may connect ("192.168.1.0/24"); needed to listen beyond it. */
+  allow?: string | string[];
+  /** How long, in ms, a value read from the radio answers every client (default 1000). */
+  poll?: number;
+  /** rigctld's VFO argument form (rigctld -o). */
+  vfoMode?: boolean;
+  /** Per protocol: clients at once, idle ms before a client is closed, longest rigctld line, largest flrig request. */
+  limits?: { clients?: number; idleMs?: number; lineBytes?: number; requestBytes?: number };
+  /** The panel's title. */
+  title?: string;
+}
+
+/** A client of the served radio, as the station shows it. */
+export interface StationClient {
+  id: number;
+  protocol: 'rigctld' | 'flrig' | 'panel';
+  /** "127.0.0.1:40000" */
+  address: string;
+  /** When it connected (ms since the epoch). */
+  since: number;
+  /** What it did last ("set_freq 14074000", "rig.get_vfoA"), null before its first request. */
+  action: string | null;
+  time: number | null;
+  /** It holds PTT. */
+  ptt: boolean;
+}
+
+/** A radio being served. */
+export interface Served {
+  /** Where each protocol listens ("127.0.0.1:4532"; the panel's URL). */
+  addresses: { rigctld?: string; flrig?: string; panel?: string };
+  /** The clients connected now. */
+  station(): StationClient[];
+  /** Stops every server, releases every PTT hold and unkeys; the Radio stays open. */
+  close(): Promise<void>;
+}
+
+/** Shares an open Radio with the station's other programs over rigctld's and flrig's protocols (and the panel). */
+export function serve(radio: Radio, options?: ServeOptions): Promise<Served>;

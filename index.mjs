@@ -1,6 +1,6 @@
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-const { Movane, Radio, listPorts } = require('./index.js');
+const { Movane, Radio, listPorts, serve } = require('./index.js');
 
-export { Movane, Radio, listPorts };
+export { Movane, Radio, listPorts, serve };

@@ -3,6 +3,7 @@
 #include "environment.h"
 #include "release.h"
 #include "rig_connection.h"
+#include "served.h"
 #include "snapshot.h"
 
 Napi::Function NodeMovane::GetClass(Napi::Env env) {
@@ -107,6 +108,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   exports.Set(Napi::String::New(env, "Movane"), movane);
   // Not enumerable: the module's one export stays the class.
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
+  exports.DefineProperty(Napi::PropertyDescriptor::Value("served", ServedInternals(env), napi_default));
   // For the exit hook, which must not wait for worker_threads to load.
   exports.DefineProperty(
       Napi::PropertyDescriptor::Value("mainThread", Napi::Boolean::New(env, ModuleEnvironment::IsMainThread(env)), napi_default));

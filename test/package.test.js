@@ -106,7 +106,7 @@ test('npm pack installs offline into an empty project and works from CommonJS, E
     run(process.execPath, ['-e', "console.log(Object.keys(require('movane')).join())"], { cwd: project }),
     run(process.execPath, ['--input-type=module', '-e', "import * as m from 'movane'; console.log(Object.keys(m).join())"], { cwd: project }),
   ];
-  for (const r of names) assert.deepStrictEqual([r.status, r.out.trim()], [0, 'Movane,Radio,listPorts']);
+  for (const r of names) assert.deepStrictEqual([r.status, r.out.trim()], [0, 'Movane,Radio,listPorts,serve']);
   const version = run(path.join(project, 'node_modules', '.bin', 'movane'), ['version'], { cwd: project });
   assert.strictEqual(version.status, 0, version.out);
   assert.match(version.out, /^Hamlib 4\./);

@@ -6,6 +6,7 @@ module.exports = {
   set: require('./set'),
   monitor: require('./monitor'),
   panel: require('./panel'),
+  serve: require('./serve'),
   serial: require('./serial'),
   ports: require('./ports'),
   models: require('./models'),

@@ -88,7 +88,7 @@ function readStatic(secret) {
  * { url, token, address, close() } once listening; `token` is null on
  * loopback unless one is given.
  */
-async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs = HOLD_MS } = {}) {
+async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs = HOLD_MS, station = null } = {}) {
   const needsToken = !isLoopback(host) || token !== undefined;
   const secret = needsToken ? token || crypto.randomBytes(24).toString('base64url') : null;
   const expected = needsToken ? digest(secret) : null;
@@ -109,7 +109,11 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     modes: radio.getSupportedModes(),
     online: radio.online,
     state: radio.state,
+    // movane serve's clients, when the panel is one of its protocols.
+    ...(station ? { station: station.station() } : {}),
   });
+  const onStation = (clients) => broadcast('station', { clients });
+  if (station) station.on('station', onStation);
 
   const listeners = {
     change: (changed, state) => broadcast('state', { online: true, state, changed }),
@@ -274,6 +278,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     // Stops listening, ends the pages' streams and unkeys a held PTT.
     async close() {
       for (const [event, fn] of Object.entries(listeners)) radio.off(event, fn);
+      if (station) station.off('station', onStation);
       const holder = pttHolder;
       for (const res of clients.values()) res.end();
       clients.clear();

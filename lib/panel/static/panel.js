@@ -192,6 +192,22 @@
     el.ptt.classList.toggle('on-air', s.ptt === true);
   }
 
+  // movane serve's clients: protocol, address, what each did last, PTT.
+  function showStation(clients) {
+    const list = document.getElementById('station-clients');
+    document.getElementById('station').hidden = false;
+    list.replaceChildren(...clients.map((c) => {
+      const item = document.createElement('li');
+      item.textContent = `${c.protocol} ${c.address}: ${c.action || 'connected'}`;
+      if (c.ptt) {
+        const ptt = document.createElement('strong');
+        ptt.textContent = ' holds PTT';
+        item.append(ptt);
+      }
+      return item;
+    }));
+  }
+
   const events = new EventSource(`events${query}`);
   events.addEventListener('hello', (event) => {
     const hello = JSON.parse(event.data);
@@ -206,8 +222,10 @@
     el.mode.replaceChildren(...hello.modes.map((mode) => new Option(mode, mode)));
     showOnline(hello.online);
     if (hello.state) show(hello.state);
+    if (hello.station) showStation(hello.station);
   });
   events.addEventListener('state', (event) => show(JSON.parse(event.data).state));
+  events.addEventListener('station', (event) => showStation(JSON.parse(event.data).clients));
   events.addEventListener('offline', (event) => showOnline(false, JSON.parse(event.data).error));
   events.addEventListener('online', () => showOnline(true));
   events.addEventListener('transmit-timeout', (event) => say(JSON.parse(event.data).message));

@@ -1,0 +1,81 @@
+'use strict';
+// movane serve: open the radio once and share it with the station's other
+// programs over rigctld's and flrig's protocols (and the panel), until
+// interrupted; then unkey, close and exit 0. The server is loaded only for
+// this command.
+const { UsageError, RADIO_OPTIONS, positiveCount } = require('./options');
+const { radioTarget, open } = require('./target');
+const { untilSignal } = require('./until-signal');
+
+const DEFAULT_MAX_TRANSMIT_S = 180;
+const PROTOCOLS = ['rigctld', 'flrig', 'panel'];
+
+// "--flrig off" turns a protocol off.
+const address = (value) => (value === 'off' ? false : value);
+
+async function run(values) {
+  const { serve } = require('../serve');
+  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
+  const maxTransmitMs = (values['max-transmit'] === undefined ? DEFAULT_MAX_TRANSMIT_S
+    : positiveCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
+  const options = {
+    rigctld: address(values.rigctld),
+    flrig: address(values.flrig),
+    panel: values.panel === undefined ? false : address(values.panel),
+    allow: values.allow,
+    vfoMode: values.vfo === true,
+    ...(poll === undefined ? {} : { poll }),
+  };
+  // The options' own faults before the radio is opened.
+  try {
+    const { checkOptions } = require('../serve');
+    checkOptions(options);
+  } catch (err) {
+    throw new UsageError(err.message);
+  }
+  // The Radio polls only for the panel's page; the servers read on demand.
+  const t = radioTarget(values, { maxTransmitMs, ...(options.panel && poll !== undefined ? { poll } : {}) });
+  let server;
+  try {
+    await open(t);
+    server = await serve(t.rig, { ...options, title: t.title });
+  } catch (err) {
+    await t.rig.destroy().catch(() => {});
+    throw err;
+  }
+  const lines = [`movane serve: ${t.title}`];
+  if (server.addresses.rigctld) lines.push(`  rigctld protocol on ${server.addresses.rigctld} (Hamlib's "NET rigctl", model 2)`);
+  if (server.addresses.flrig) lines.push(`  flrig protocol on ${server.addresses.flrig} (XML-RPC; Hamlib's "FLRig", model 4)`);
+  if (server.addresses.panel) lines.push(`  panel on ${server.addresses.panel}`);
+  console.log(lines.join('\n'));
+  server.hub.on('connect', (c) => process.stderr.write(`movane serve: client ${c.id} (${c.protocol}) connected from ${c.address}\n`));
+  server.hub.on('disconnect', (c) => process.stderr.write(`movane serve: client ${c.id} (${c.protocol}) from ${c.address} left\n`));
+  await untilSignal();
+  await server.close();
+  await t.rig.close().catch(() => {});
+  await t.rig.destroy().catch(() => {});
+}
+
+module.exports = {
+  usage: `  serve [--rigctld HOST:PORT] [--flrig HOST:PORT] [--panel HOST:PORT] [--allow NETS]
+        [--max-transmit S] [--poll MS] [--vfo]
+                         share the radio with other programs until interrupted:
+                         rigctld's protocol (default 127.0.0.1:4532) and flrig's
+                         (default 127.0.0.1:12345; "off" turns one off), the
+                         panel when asked; any address but the loopback needs
+                         --allow with the clients' addresses or networks;
+                         PTT is dropped after S seconds (default 180); what
+                         is read from the radio is shared for MS milliseconds
+                         (default 1000; with --panel also how often its page
+                         is updated); --vfo: rigctld's VFO argument form
+`,
+  options: {
+    ...RADIO_OPTIONS,
+    ...Object.fromEntries(PROTOCOLS.map((name) => [name, { type: 'string' }])),
+    allow: { type: 'string' },
+    poll: { type: 'string' },
+    'max-transmit': { type: 'string' },
+    vfo: { type: 'boolean' },
+  },
+  run,
+};

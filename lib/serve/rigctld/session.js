@@ -1,0 +1,199 @@
+'use strict';
+// One client of the rigctld protocol: its lines, one at a time, each
+// command answered as rigctld answers it, in the plain form or the extended
+// one. A client is read only while its answers are being taken: one that
+// never reads them stops being read, and waits for itself.
+const { parseLine } = require('./parser');
+const { VFO_OF_NAME, unaddressable } = require('./commands');
+const { statusOf, RIG_EINVAL, RIG_ENIMPL } = require('../status');
+
+// Input kept waiting for its turn before the client is no longer read.
+const MAX_PENDING = 64 * 1024;
+// A line with a control character or a byte beyond ASCII is no command:
+// refused whole, so no part of it reaches the radio.
+const FOREIGN = /[\x00-\x08\x0a-\x1f\x7f-\xff]/; // eslint-disable-line no-control-regex
+
+class Session {
+  #socket;
+  #hub;
+  #client;
+  #lineBytes;
+  #chunks = [];
+  #pending = 0;
+  // Bytes of an overlong line are dropped up to its end.
+  #discarding = false;
+  #busy = false;
+  #ended = false;
+  #inputEnded = false;
+
+  constructor(socket, hub, client, { vfoMode = false, lineBytes }) {
+    this.#socket = socket;
+    this.#hub = hub;
+    this.#client = client;
+    this.#lineBytes = lineBytes;
+    // What rigctld keeps for each client.
+    this.state = { vfoMode, checkedVfo: false, separator: '\n', clientVersion: null };
+    socket.on('data', (chunk) => this.#take(chunk));
+    socket.on('drain', () => this.#pump());
+    // The client has sent its last line: answer what is left, then close.
+    socket.on('end', () => {
+      this.#inputEnded = true;
+      this.#pump();
+    });
+  }
+
+  #take(chunk) {
+    let start = 0;
+    if (this.#discarding) {
+      const end = chunk.indexOf(10);
+      if (end < 0) return;
+      this.#discarding = false;
+      start = end + 1;
+    }
+    const part = start === 0 ? chunk : chunk.subarray(start);
+    this.#chunks.push(part);
+    this.#pending += part.length;
+    this.#guardLength();
+    if (this.#pending > MAX_PENDING) this.#socket.pause();
+    this.#pump();
+  }
+
+  // The line being received may not grow past the limit.
+  #guardLength() {
+    const last = this.#chunks[this.#chunks.length - 1];
+    if (last.lastIndexOf(10) >= 0) return;
+    let length = 0;
+    for (let i = this.#chunks.length - 1; i >= 0; i--) {
+      const newline = this.#chunks[i].lastIndexOf(10);
+      length += newline < 0 ? this.#chunks[i].length : this.#chunks[i].length - newline - 1;
+      if (newline >= 0) break;
+    }
+    if (length <= this.#lineBytes) return;
+    // Keep the complete lines, drop the overlong one and answer it.
+    const all = Buffer.concat(this.#chunks);
+    const kept = all.subarray(0, all.lastIndexOf(10) + 1);
+    this.#chunks = kept.length > 0 ? [kept, Buffer.from('\x00\n')] : [Buffer.from('\x00\n')];
+    this.#pending = kept.length + 2;
+    this.#discarding = true;
+  }
+
+  #nextLine() {
+    if (this.#chunks.length === 0) return undefined;
+    let all = this.#chunks.length === 1 ? this.#chunks[0] : Buffer.concat(this.#chunks);
+    const end = all.indexOf(10);
+    if (end < 0) {
+      this.#chunks = [all];
+      return undefined;
+    }
+    const line = all.subarray(0, end).toString('latin1');
+    all = all.subarray(end + 1);
+    this.#chunks = all.length > 0 ? [all] : [];
+    this.#pending = all.length;
+    if (this.#pending <= MAX_PENDING && this.#socket.isPaused()) this.#socket.resume();
+    return line.endsWith('\r') ? line.slice(0, -1) : line;
+  }
+
+  async #pump() {
+    if (this.#busy) return;
+    this.#busy = true;
+    try {
+      while (!this.#ended && !this.#socket.destroyed && !this.#socket.writableNeedDrain) {
+        const line = this.#nextLine();
+        if (line === undefined) {
+          if (this.#inputEnded) {
+            this.#ended = true;
+            this.#socket.end();
+          }
+          break;
+        }
+        await this.#line(line);
+      }
+    } finally {
+      this.#busy = false;
+    }
+  }
+
+  async #line(line) {
+    if (FOREIGN.test(line)) {
+      this.#write(`RPRT ${RIG_EINVAL}\n`);
+      return;
+    }
+    for (const entry of parseLine(line, { vfoMode: this.state.vfoMode })) {
+      if (entry.quit) {
+        this.#write('RPRT 0\n');
+        this.#ended = true;
+        this.#socket.end();
+        return;
+      }
+      this.#write(await this.#answer(entry));
+      if (this.#socket.destroyed) return;
+    }
+  }
+
+  // The whole answer to one command.
+  async #answer({ command, name, separator, vfo, args, query, fault }) {
+    const extended = separator !== null;
+    const sep = extended ? separator : '\n';
+    if (fault === 'unknown') return `RPRT ${RIG_ENIMPL}\n`;
+    if (fault === 'missing') return `RPRT ${RIG_EINVAL}\n`;
+    const checkVfo = command.name === 'chk_vfo';
+    const vfoText = this.state.vfoMode ? ` ${vfo === null ? 'currVFO' : vfo}` : '';
+    const header = extended && !checkVfo ? `${command.name}:${vfoText}${args.map((a) => ` ${a}`).join('')}${sep}` : '';
+    this.#hub.note(this.#client, `${command.name}${args.map((a) => ` ${a}`).join('')}`);
+    let result;
+    try {
+      result = query ? await this.#list(command) : await command.run(this.#context(vfo, extended), args);
+    } catch (err) {
+      return `${header}RPRT ${statusOf(err)}\n`;
+    }
+    let body = '';
+    if (Array.isArray(result)) {
+      body = result.map((value, i) => `${extended && !command.bare ? `${command.out[i]}: ` : ''}${value}${sep}`).join('');
+    } else if (result && typeof result.text === 'string') {
+      body = result.text;
+    }
+    const status = !checkVfo && (extended || !command.answers) ? 'RPRT 0\n' : '';
+    return `${header}${body}${status}`;
+  }
+
+  async #list(command) {
+    const description = await this.#hub.describe(this.#client);
+    return { text: `${description[command.query]}\n` };
+  }
+
+  // What a command's run() works with.
+  #context(vfoToken, extended) {
+    const hub = this.#hub;
+    const client = this.#client;
+    const moduleVfo = (name) => {
+      if (name === null || name === 'currVFO' || name === 'VFO' || name === 'RX' || name === 'TX') return undefined;
+      if (VFO_OF_NAME[name]) return VFO_OF_NAME[name];
+      // The radio's own name for its current VFO ("Main") is the current VFO.
+      if (name === hub.vfoName) return undefined;
+      return unaddressable(name);
+    };
+    const vfo = moduleVfo(vfoToken);
+    return {
+      hub,
+      client,
+      radio: hub.radio,
+      session: this.state,
+      extended,
+      vfo,
+      // Hamlib's name of the VFO addressed, for the requests in its terms.
+      vfoName: vfoToken === null ? 'currVFO' : vfoToken,
+      moduleVfo,
+      read: (key, call, fromState) => hub.read(client, key, call, fromState),
+      write: (call) => hub.write(client, call),
+      call: (fn) => hub.call(client, fn),
+      ptt: (on) => hub.ptt(client, on),
+      describe: () => hub.describe(client),
+    };
+  }
+
+  #write(text) {
+    if (!this.#socket.destroyed && text) this.#socket.write(text, 'latin1');
+  }
+}
+
+module.exports = { Session };
