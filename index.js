@@ -11,3 +11,6 @@ function listPorts(options) {
 const serve = (radio, options) => require('./lib/serve').serve(radio, options);
 
 module.exports = { Movane, Radio, listPorts, serve };
+// What TypeScript's default import reads in CommonJS (import movane from
+// 'movane'); not enumerable, so the exports stay these.
+Object.defineProperty(module.exports, 'default', { value: module.exports });

@@ -320,8 +320,7 @@ void CallThread::Push(MovaneAsyncWorker* worker) {
     queue.pop_back();
     hasCalls = !queue.empty();
   }
-  worker->resultCode = -1;
-  worker->errorMessage = "Unable to start a thread for the radio's calls";
+  worker->resultCode = worker->Refuse(ErrorCode::kSystem, "Unable to start a thread for the radio's calls");
   settle->Finished(this, worker);
 }
 

@@ -199,7 +199,7 @@ bool VfoArgument(const Napi::CallbackInfo& info, size_t position, vfo_t* vfo) {
   std::string name = info[position].As<Napi::String>().Utf8Value();
   *vfo = rig_parse_vfo(name.c_str());
   if (*vfo != RIG_VFO_NONE) return true;
-  ThrowError(info.Env(), "Invalid VFO: " + name);
+  ThrowError(info.Env(), ErrorCode::kInvalidArgument, "Invalid VFO: " + name);
   return false;
 }
 
@@ -220,7 +220,7 @@ Napi::Value SetModeWidth(const Napi::CallbackInfo& info) {
   }
   std::string name = info[2].As<Napi::String>().Utf8Value();
   rmode_t mode = rig_parse_mode(name.c_str());
-  if (mode == RIG_MODE_NONE) return ThrowError(env, "Invalid mode: " + name);
+  if (mode == RIG_MODE_NONE) return ThrowError(env, ErrorCode::kInvalidArgument, "Invalid mode: " + name);
   pbwidth_t width = info[3].As<Napi::Number>().Int64Value();
   return StartWorker<SetModeWidthAsyncWorker>(owner, env, [&](auto& w) {
     w.vfo = vfo;

@@ -1,5 +1,6 @@
 #include "snapshot.h"
 
+#include "change_events.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -116,6 +117,17 @@ Napi::Value SnapshotNames(const Napi::CallbackInfo& info) {
   }
 }
 
+// redirectChanges(movane, listener): the object's change callbacks go to the
+// listener instead of standard output.
+Napi::Value RedirectChangesOf(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner) return info.Env().Null();
+  owner->WithHandle([&](RIG* rig) {
+    if (rig) RedirectChanges(info.Env(), rig, info[1]);
+  });
+  return info.Env().Undefined();
+}
+
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner) return info.Env().Null();
@@ -217,5 +229,6 @@ Napi::Object RadioInternals(Napi::Env env) {
   internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
   internals.Set("snapshotNames", Napi::Function::New(env, SnapshotNames, "snapshotNames"));
+  internals.Set("redirectChanges", Napi::Function::New(env, RedirectChangesOf, "redirectChanges"));
   return internals;
 }

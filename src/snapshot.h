@@ -1,6 +1,7 @@
 // The snapshot behind Radio's getState: every field of the radio's state the
-// model can report, read as one queued job, and the two native helpers that
-// radio.js reaches through the module's hidden `internals` export.
+// model can report, read as one queued job, and the native helpers that
+// radio.js (and the command line) reach through the module's hidden
+// `internals` export.
 #ifndef MOVANE_SNAPSHOT_H
 #define MOVANE_SNAPSHOT_H
 
@@ -43,8 +44,8 @@ struct FreshPttAsyncWorker : RigWorker<FreshPttAsyncWorker> {
 };
 
 // { snapshot(movane), readPtt(movane), queueLength(movane),
-// snapshotNames(kind, value) }, kept off the class so that Movane keeps
-// exactly its own methods.
+// snapshotNames(kind, value), redirectChanges(movane, listener) }, kept off
+// the class so that Movane keeps exactly its own methods.
 Napi::Object RadioInternals(Napi::Env env);
 
 #endif

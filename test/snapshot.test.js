@@ -61,7 +61,7 @@ test('changes: every field at first, none for the same snapshot, the fields that
     [split, receiving, { split: false, txVfo: null, strength: -20 }],
     [current, other, null],
   ];
-  for (const [previous, next, changed] of cases) assert.deepStrictEqual(changes(previous, next), changed);
+  for (const [previous, next, changed] of cases) assert.deepStrictEqual(changes(previous && stateOf(previous), stateOf(next)), changed);
 });
 
 test('the snapshot helpers take a Movane or a Radio, told by its tag, and nothing that only inherits its prototype', async () => {

@@ -42,7 +42,7 @@ async function run(values) {
     console.log(values.json ? JSON.stringify({ event, time, ...fields }) : `${clock(time)}  ${text}`);
   };
   rig.on('change', (changed, state) => line('change', state.time, { changed, state }, changeText(changed)));
-  rig.on('offline', (err) => line('offline', Date.now(), { error: err.message },
+  rig.on('offline', (err) => line('offline', Date.now(), { error: err.message, code: err.code },
     `offline: ${radioFailure(t, t.where, err).message}`));
   rig.on('online', () => line('online', Date.now(), {}, 'online'));
   try {

@@ -14,7 +14,7 @@ class UsageError extends Error {
 }
 
 // The options of every command that works on a radio, and of those that can print JSON.
-const RADIO_OPTIONS = { model: { type: 'string' }, port: { type: 'string' } };
+const RADIO_OPTIONS = { model: { type: 'string' }, port: { type: 'string' }, network: { type: 'string' } };
 const JSON_OPTION = { json: { type: 'boolean' } };
 
 // parseArgs's own texts, in the words of this command line.
@@ -58,6 +58,12 @@ function parseModel(text) {
   return Number(text);
 }
 
+// --network: how a host:port is reached (undefined: the module's default, rigctld).
+function parseNetwork(text) {
+  if (text === undefined || text === 'rigctld' || text === 'direct') return text;
+  throw new UsageError(`--network must be rigctld or direct, not "${text}"`);
+}
+
 function positiveCount(text, option, unit) {
   if (text === undefined) return undefined;
   if (!/^\d+$/.test(text) || Number(text) === 0) throw new UsageError(`${option} must be a number of ${unit}, not "${text}"`);
@@ -74,4 +80,4 @@ function timerCount(text, option, unit) {
   return count;
 }
 
-module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, parseModel, positiveCount, timerCount };
+module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, parseModel, parseNetwork, positiveCount, timerCount };

@@ -2,9 +2,9 @@
 // The radio a command works on, made from --model and --port, and how its
 // failures are said: what was being done, where, and what to check.
 const fs = require('fs');
-const { Movane } = require('../native');
+const { Movane, internals } = require('../native');
 const { Radio } = require('../radio');
-const { UsageError, parseModel } = require('./options');
+const { UsageError, parseModel, parseNetwork } = require('./options');
 
 function modelName(model) {
   const entry = Movane.getSupportedRigs().find((r) => r.rigModel === model);
@@ -12,13 +12,21 @@ function modelName(model) {
 }
 
 const DUMMY = 1;
-const newMovane = (model, port) => (port === undefined ? new Movane(model) : new Movane(model, port));
+// Hamlib's model of a rigctld client.
+const NETWORK_MODEL = 2;
+// The command line prints only its own output: Hamlib's change callbacks
+// (a Radio's go to the Radio) print nothing.
+function newMovane(model, port, network) {
+  const rig = new Movane(model, port, { network });
+  internals.redirectChanges(rig);
+  return rig;
+}
 
-// The radio of --model and --port (constructed, not opened), and how
-// messages name it.
+// The radio of --model, --port and --network (constructed, not opened), and
+// how messages name it.
 function target(values, construct = newMovane) {
   const model = parseModel(values.model);
-  const rig = construct(model, values.port);
+  const rig = construct(model, values.port, parseNetwork(values.network));
   const info = rig.getConnectionInfo();
   // The dummy rig has no line: the default path it carries is not used.
   const portPath = model === DUMMY && values.port === undefined ? '' : info.portPath;
@@ -28,17 +36,18 @@ function target(values, construct = newMovane) {
     model,
     name,
     portPath,
-    network: info.connectionType === 'network',
+    // What answers at a host:port (none for a serial line).
+    network: info.connectionType !== 'network' ? '' : info.currentModel === NETWORK_MODEL ? 'rigctld' : 'its server',
     title: `${name} (model ${model})${portPath ? ` on ${portPath}` : ''}`,
     where: portPath ? `${name} on ${portPath}` : name,
   };
 }
 
-// What to check, from Hamlib's text for a failure and where it happened.
-function hint(t, message) {
-  switch (message) {
-    case 'IO error':
-      if (t.network) return `nothing answers at ${t.portPath}; check that rigctld runs there`;
+// What to check, from the failure's code and where it happened.
+function hint(t, code) {
+  switch (code) {
+    case 'RIG_EIO':
+      if (t.network) return `nothing answers at ${t.portPath}; check that ${t.network} runs there`;
       if (!t.portPath) return '';
       if (!fs.existsSync(t.portPath)) return 'no such device; check --port';
       try {
@@ -47,13 +56,13 @@ function hint(t, message) {
         return 'no permission to use the device; add your user to its group (often dialout)';
       }
       return 'check --port and the cable';
-    case 'Communication timed out':
+    case 'RIG_ETIMEOUT':
       return `the radio does not answer; check that it is on, the cable, the serial rate (movane serial) and --model ${t.model}`;
-    case 'Protocol error':
+    case 'RIG_EPROTO':
       return `the answers are not those of a ${t.name}; check --model`;
-    case 'Rig is not powered on':
+    case 'RIG_EPOWER':
       return 'switch the radio on';
-    case 'Invalid configuration':
+    case 'RIG_ECONF':
       return 'check the serial settings (movane serial)';
     default:
       return '';
@@ -61,7 +70,7 @@ function hint(t, message) {
 }
 
 function radioFailure(t, what, err) {
-  const h = hint(t, err.message);
+  const h = hint(t, err.code);
   return new Error(`${what}: ${err.message}${h ? ` (${h})` : ''}`);
 }
 
@@ -84,7 +93,7 @@ async function call(t, what, fn) {
 
 // The same for a command that follows the radio: a Radio with these options.
 function radioTarget(values, options) {
-  return target(values, (model, port) => (port === undefined ? new Radio(model, options) : new Radio(model, port, options)));
+  return target(values, (model, port, network) => new Radio(model, port, { ...options, network }));
 }
 
 const open = (t) => call(t, `cannot open ${t.where}`, () => t.rig.open());

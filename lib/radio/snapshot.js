@@ -1,8 +1,7 @@
 'use strict';
 // A snapshot as Radio reports it: the native snapshot resolves with one flat
 // array of numbers (a new one each time); the state object is built here,
-// and two snapshots are compared on their arrays, over one fixed list of
-// fields.
+// and two states are compared over one fixed list of fields.
 const { internals } = require('../native');
 
 // Mode and VFO names, asked of the native tables once for each number.
@@ -16,42 +15,15 @@ function nameOf(kind, value) {
   return name;
 }
 
-const number = (x) => x;
-const flag = (x) => x === 1;
 const mode = (x) => nameOf(MODE, x);
 const vfo = (x) => nameOf(VFO, x);
 const txVfo = (x) => nameOf(TX_VFO, x);
 
 // The array's first value says which fields were read (one bit each, a
 // field and its passband sharing one); each field's value stands at its
-// position, as the native snapshot writes them. In the order a state has
-// them.
+// position, as the native snapshot writes them.
 const READ = 0;
 const SPLIT_AT = 6;
-const FIELDS = [
-  ['frequency', 1 << 0, 1, number],
-  ['mode', 1 << 1, 2, mode],
-  ['passband', 1 << 1, 3, number],
-  ['vfo', 1 << 2, 4, vfo],
-  ['ptt', 1 << 3, 5, flag],
-  ['split', 1 << 4, SPLIT_AT, flag],
-  ['txVfo', 1 << 4, 7, txVfo],
-  ['txFrequency', 1 << 5, 8, number],
-  ['txMode', 1 << 6, 9, mode],
-  ['txPassband', 1 << 6, 10, number],
-  ['otherFrequency', 1 << 7, 11, number],
-  ['otherMode', 1 << 8, 12, mode],
-  ['otherPassband', 1 << 8, 13, number],
-  ['strength', 1 << 9, 14, number],
-  ['powerstat', 1 << 10, 15, number],
-].map(([name, bit, at, value]) => ({ name, bit, at, value }));
-const TX_VFO_FIELD = FIELDS.find((f) => f.name === 'txVfo');
-
-// Whether the snapshot has the field: read, and the transmit VFO only while
-// split is on.
-function has(a, field) {
-  return (a[READ] & field.bit) !== 0 && (field !== TX_VFO_FIELD || a[SPLIT_AT] === 1);
-}
 
 // The state object of a snapshot's array, written out field by field: one
 // shape of object for one radio, no keyed stores.
@@ -84,31 +56,37 @@ function stateOf(a) {
   return state;
 }
 
-// The fields of snapshot `next` that differ from snapshot `previous` (null
-// marks one that is gone), or null when none does; previous null reports
-// every field.
-function changes(previous, next) {
-  // Most snapshots change nothing: one pass over the numbers says so.
-  if (previous !== null) {
-    let i = 0;
-    while (i < next.length && previous[i] === next[i]) i++;
-    if (i === next.length) return null;
-  }
-  let changed = null;
-  for (const field of FIELDS) {
-    const now = has(next, field);
-    const before = previous !== null && has(previous, field);
-    if (now) {
-      if (before && previous[field.at] === next[field.at]) continue;
-      const value = field.value(next[field.at]);
-      // Two numbers may carry one name (an unknown VFO).
-      if (before && field.value(previous[field.at]) === value) continue;
-      (changed = changed || {})[field.name] = value;
-    } else if (before) {
-      (changed = changed || {})[field.name] = null;
-    }
-  }
+const NONE = Object.freeze({});
+
+// One changed field noted (null: it is gone).
+function note(changed, key, value) {
+  (changed = changed || {})[key] = value === undefined ? null : value;
   return changed;
+}
+
+// The fields of state `next` that differ from state `previous` (null marks
+// one that is gone), or null when none does; previous null reports every
+// field. Written out over the fixed list of fields, each compared by its
+// own name: no walk over the objects' keys.
+function changes(previous, next) {
+  const p = previous || NONE;
+  let c = null;
+  if (p.frequency !== next.frequency) c = note(c, 'frequency', next.frequency);
+  if (p.mode !== next.mode) c = note(c, 'mode', next.mode);
+  if (p.passband !== next.passband) c = note(c, 'passband', next.passband);
+  if (p.vfo !== next.vfo) c = note(c, 'vfo', next.vfo);
+  if (p.ptt !== next.ptt) c = note(c, 'ptt', next.ptt);
+  if (p.split !== next.split) c = note(c, 'split', next.split);
+  if (p.txVfo !== next.txVfo) c = note(c, 'txVfo', next.txVfo);
+  if (p.txFrequency !== next.txFrequency) c = note(c, 'txFrequency', next.txFrequency);
+  if (p.txMode !== next.txMode) c = note(c, 'txMode', next.txMode);
+  if (p.txPassband !== next.txPassband) c = note(c, 'txPassband', next.txPassband);
+  if (p.otherFrequency !== next.otherFrequency) c = note(c, 'otherFrequency', next.otherFrequency);
+  if (p.otherMode !== next.otherMode) c = note(c, 'otherMode', next.otherMode);
+  if (p.otherPassband !== next.otherPassband) c = note(c, 'otherPassband', next.otherPassband);
+  if (p.strength !== next.strength) c = note(c, 'strength', next.strength);
+  if (p.powerstat !== next.powerstat) c = note(c, 'powerstat', next.powerstat);
+  return c;
 }
 
 module.exports = { stateOf, changes };
