@@ -10,7 +10,7 @@ const { stateOf, changes } = require('../lib/radio/snapshot');
 
 // A snapshot's array as the native snapshot writes it: which fields were read
 // (bits), then each value at its position.
-const BIT = { frequency: 1, mode: 2, vfo: 4, ptt: 8, split: 16, txFrequency: 32, txMode: 64, otherFrequency: 128, otherMode: 256, strength: 512, powerstat: 1024 };
+const BIT = { frequency: 1, mode: 2, vfo: 4, ptt: 8, split: 16, txFrequency: 32, txMode: 64, otherFrequency: 128, otherMode: 256, strength: 512, powerstat: 1024, txVfo: 2048 };
 const AT = { frequency: 1, mode: 2, passband: 3, vfo: 4, ptt: 5, split: 6, txVfo: 7, txFrequency: 8, txMode: 9, txPassband: 10, otherFrequency: 11, otherMode: 12, otherPassband: 13, strength: 14, powerstat: 15 };
 function snapshot(read, values) {
   const a = new Float64Array(16);
@@ -28,13 +28,14 @@ const VFO_MEM = 1 << 28;
 const receiving = snapshot(['frequency', 'mode', 'vfo', 'ptt', 'split', 'strength'],
   { frequency: 14074000, mode: USB, passband: 2400, vfo: VFO_A, ptt: 0, split: 0, txVfo: VFO_B, strength: -20 });
 
-test('the state holds the fields read, in their order, named; the transmit VFO only while split is on', () => {
+test('the state holds the fields read, in their order, named; the transmit VFO only when marked read (split on, or asked for)', () => {
   const cases = [
     [receiving, { frequency: 14074000, mode: 'USB', passband: 2400, vfo: 'VFO-A', ptt: false, split: false, strength: -20 }],
-    [snapshot(['split', 'txFrequency', 'txMode'], { split: 1, txVfo: VFO_B, txFrequency: 14080000, txMode: FM, txPassband: 15000 }),
+    [snapshot(['split', 'txVfo', 'txFrequency', 'txMode'], { split: 1, txVfo: VFO_B, txFrequency: 14080000, txMode: FM, txPassband: 15000 }),
       { split: true, txVfo: 'VFO-B', txFrequency: 14080000, txMode: 'FM', txPassband: 15000 }],
     [snapshot(['vfo', 'otherFrequency', 'otherMode', 'powerstat'], { vfo: VFO_MEM, otherFrequency: 7e6, otherMode: USB, otherPassband: 2400, powerstat: 1 }),
       { vfo: 'VFO-MEM', otherFrequency: 7e6, otherMode: 'USB', otherPassband: 2400, powerstat: 1 }],
+    [snapshot(['split', 'txVfo'], { split: 0, txVfo: VFO_A }), { split: false, txVfo: 'VFO-A' }],
     [snapshot([], { frequency: 14074000 }), {}],
   ];
   for (const [fields, state] of cases) {
@@ -47,7 +48,7 @@ test('the state holds the fields read, in their order, named; the transmit VFO o
 test('changes: every field at first, none for the same snapshot, the fields that differ, null for a field gone', () => {
   const moved = snapshot(['frequency', 'mode', 'vfo', 'ptt', 'split', 'strength'],
     { frequency: 7074000, mode: USB, passband: 2400, vfo: VFO_A, ptt: 1, split: 0, strength: -20 });
-  const split = snapshot(['frequency', 'mode', 'vfo', 'ptt', 'split'],
+  const split = snapshot(['frequency', 'mode', 'vfo', 'ptt', 'split', 'txVfo'],
     { frequency: 14074000, mode: USB, passband: 2400, vfo: VFO_A, ptt: 0, split: 1, txVfo: VFO_B });
   // Two numbers Hamlib may report for a VFO that both read VFO-CURR.
   const current = snapshot(['vfo'], { vfo: 1 << 29 });

@@ -5,6 +5,8 @@ const assert = require('node:assert');
 const path = require('path');
 const { execFile } = require('child_process');
 
+const { Movane } = require(path.join(__dirname, '..'));
+
 const cli = path.join(__dirname, '..', 'bin', 'movane.js');
 
 function run(...args) {
@@ -29,9 +31,9 @@ test('set tunes the dummy rig and prints what it then reports', async () => {
 
 test('set refuses bad input with the module\'s message, as a usage error', async () => {
   for (const [args, message] of [
-    [['set', '--mode', 'usb'], 'movane: Invalid mode: usb'],
+    [['set', '--mode', 'usb'], `movane: Invalid mode: usb (one of ${new Movane(1).getSupportedModes().join(', ')})`],
     [['set', '--freq', '999'], 'movane: Frequency out of range (1 kHz - 10 GHz)'],
-    [['set', '--vfo', 'VFO-C'], 'movane: Invalid VFO name'],
+    [['set', '--vfo', 'VFO-C'], 'movane: --vfo must be VFO-A or VFO-B (or VFOA, A, VFOB, B), not "VFO-C"'],
     [['set'], 'movane: set needs --freq, --mode or --vfo'],
   ]) {
     const r = await run(...args);

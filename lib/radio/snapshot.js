@@ -39,7 +39,8 @@ function stateOf(a) {
   if (read & 1 << 3) state.ptt = a[5] === 1;
   if (read & 1 << 4) {
     state.split = a[SPLIT_AT] === 1;
-    if (state.split) state.txVfo = txVfo(a[7]);
+    // Set while split is on, or when the transmit VFO was asked for by name.
+    if (read & 1 << 11) state.txVfo = txVfo(a[7]);
   }
   if (read & 1 << 5) state.txFrequency = a[8];
   if (read & 1 << 6) {
