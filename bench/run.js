@@ -408,20 +408,22 @@ const PARTS = {
     row(`${n} objects idle 4 s after a call each: threads over an empty process`, `${last.threads} (held by objects ${last.held}, spare ${last.spare})`, '0 held once idle');
   },
 
-  // Processes started and ended, interleaved: node -e 0 and one that
-  // requires the module.
+  // Processes started and ended, interleaved: node -e 0, one that requires
+  // the module, one that also takes Radio, and the command line's version.
   async startup({ root }) {
     const time = (args) => { const t = now(); const r = nodeProcess(args); if (r.status !== 0) throw new Error(r.stderr); return (now() - t) / 1000; };
-    const bare = [];
-    const required = [];
-    const used = [];
-    for (let r = 0; r < ROUNDS * 4; r++) {
-      bare.push(time(['-e', '0']));
-      required.push(time(['-e', `require(${JSON.stringify(root)})`]));
-      used.push(time(['-e', `require(${JSON.stringify(root)}).Movane.getHamlibVersion()`]));
-    }
-    row('require(\'movane\') as a process / node -e 0', `${fmt(median(required) / median(bare), 2)} (${fmt(median(required))} / ${fmt(median(bare))} ms)`, '≤ 1.1');
-    row('the same with a first call (getHamlibVersion) / node -e 0', `${fmt(median(used) / median(bare), 2)} (${fmt(median(used))} ms)`);
+    const runs = { bare: ['-e', '0'], required: ['-e', `require(${JSON.stringify(root)})`],
+      radio: ['-e', `require(${JSON.stringify(root)}).Radio`],
+      used: ['-e', `require(${JSON.stringify(root)}).Movane.getHamlibVersion()`],
+      version: [path.join(root, 'bin', 'movane.js'), 'version'] };
+    const times = Object.fromEntries(Object.keys(runs).map((k) => [k, []]));
+    for (let r = 0; r < ROUNDS * 4; r++) for (const [k, args] of Object.entries(runs)) times[k].push(time(args));
+    const m = Object.fromEntries(Object.entries(times).map(([k, xs]) => [k, median(xs)]));
+    const against = (k) => `${fmt(m[k] / m.bare, 2)} (${fmt(m[k])} / ${fmt(m.bare)} ms)`;
+    row('require(\'movane\') as a process / node -e 0', against('required'), '≤ 1.1');
+    row('require(\'movane\').Radio as a process / node -e 0', against('radio'));
+    row('the same with a first call (getHamlibVersion) / node -e 0', against('used'));
+    row('movane version as a process / node -e 0', against('version'));
   },
 
   // Radio in a process with the reads answered at once (c/answer.c): what
