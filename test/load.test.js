@@ -47,7 +47,9 @@ test('require and import give the class; import\'s default export is what requir
 test('require loads the native module and the exit hook only; Radio, the ports and the servers when first used', () => {
   const r = spawnSync(process.execPath, ['-e', `
     const movane = require(${JSON.stringify(root)});
-    const ours = () => Object.keys(require.cache).map((f) => require('path').relative(${JSON.stringify(root)}, f)).sort();
+    // Dependencies by their place under node_modules (a copy of the tree may link them from elsewhere).
+    const ours = () => Object.keys(require.cache).map((f) => (f.includes('node_modules/')
+      ? f.slice(f.lastIndexOf('node_modules/')) : require('path').relative(${JSON.stringify(root)}, f))).sort();
     const builtins = () => process.moduleLoadList.filter((m) => m === 'NativeModule worker_threads');
     const atLoad = { files: ours(), builtins: builtins() };
     const { Radio } = movane;
