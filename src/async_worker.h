@@ -87,7 +87,9 @@ class HandleWorker : public MovaneAsyncWorker {
 
   // Only a worker that says it may (Here(): whatever else it needs is
   // taken without waiting), and only when the call lock is free: the
-  // JavaScript thread never waits for a lock.
+  // JavaScript thread never waits for a lock that a radio's call may hold
+  // (only, as the constructor does, for Hamlib's global lock, held for a
+  // few lines at a time).
   bool ExecuteHere() override {
     std::unique_lock<std::mutex> call(owner->callLock, std::try_to_lock);
     if (!call.owns_lock() || !HamlibDebugLogReplaced() || !self().Here()) return false;
