@@ -291,14 +291,14 @@ const PARTS = {
     row('event-loop delay p99 during a flood of cached reads from 16 objects / idle', `${fmt(median(busy.map((x, i) => x / idle[i])), 2)} (${fmt(median(busy), 2)} / ${fmt(median(idle), 2)} ms; ~${fmt(rate, 0)} calls/s)`, '≤ 2.0');
   },
 
-  // In a process with the fault fixture preloaded: the first rig_close
-  // takes 2 s.
+  // In a process with the fault fixture preloaded: each round's first
+  // rig_close takes 2 s. Round by round, the other object's calls and a
+  // file read while one object is stuck, against the same just before.
   async isolation({ root }) {
     const { faultLibrary } = require(path.join(here, 'test', 'helpers', 'fault'));
     const r = runScript(root, `
       const { Movane } = require(root);
       const fsp = require('fs').promises;
-      const stuck = new Movane(1); await stuck.open();
       const other = new Movane(1); await other.open();
       const measure = async (ms) => {
         let n = 0; const reads = [];
@@ -309,17 +309,24 @@ const PARTS = {
         await Promise.all([loop(), files()]);
         return { rate: n / ((now() - t0) / 1e6), read: median(reads) };
       };
-      await measure(500);
-      const before = await measure(1500);
-      const stuckCall = stuck.close();
-      const during = await measure(1500);
-      await stuckCall;
-      const after = await measure(1500);
-      await stuck.destroy(); await other.destroy();
-      return { during, alone: { rate: (before.rate + after.rate) / 2, read: (before.read + after.read) / 2 } };
-    `, { preload: faultLibrary(), env: { HAMLIB_FAULTS: 'rig_close:delay=2000,times=1' } });
-    row('isolation: other object\'s getFrequency while one is stuck / alone', fmt(r.during.rate / r.alone.rate, 2), '≥ 0.90');
-    row('isolation: readFile latency while one is stuck / alone', fmt(r.during.read / r.alone.read, 2), '≈ 1');
+      await measure(300);
+      const rates = []; const reads = []; let stuckMs = 0;
+      for (let k = 0; k < ${ROUNDS}; k++) {
+        const stuck = new Movane(1); await stuck.open();
+        const alone = await measure(1000);
+        const t = now();
+        const stuckCall = stuck.close();
+        const during = await measure(1500);
+        await stuckCall;
+        stuckMs = (now() - t) / 1000;
+        await stuck.destroy();
+        rates.push(during.rate / alone.rate); reads.push(during.read / alone.read);
+      }
+      await other.destroy();
+      return { rate: median(rates), read: median(reads), stuckMs };
+    `, { preload: faultLibrary(), env: { HAMLIB_FAULTS: `rig_close:delay=2000,times=${ROUNDS}` } });
+    row('isolation: other object\'s getFrequency while one is stuck / alone', `${fmt(r.rate, 2)} (stuck call ${fmt(r.stuckMs, 0)} ms)`, '≥ 0.90');
+    row('isolation: readFile latency while one is stuck / alone', fmt(r.read, 2), '≈ 1');
   },
 
   // Round trips that reach rigctld on both sides: getStrength is never
