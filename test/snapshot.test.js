@@ -10,10 +10,12 @@ const { stateOf, changes } = require('../lib/radio/snapshot');
 
 // A snapshot's array as the native snapshot writes it: which fields were read
 // (bits), then each value at its position.
-const BIT = { frequency: 1, mode: 2, vfo: 4, ptt: 8, split: 16, txFrequency: 32, txMode: 64, otherFrequency: 128, otherMode: 256, strength: 512, powerstat: 1024, txVfo: 2048 };
-const AT = { frequency: 1, mode: 2, passband: 3, vfo: 4, ptt: 5, split: 6, txVfo: 7, txFrequency: 8, txMode: 9, txPassband: 10, otherFrequency: 11, otherMode: 12, otherPassband: 13, strength: 14, powerstat: 15 };
+const BIT = { frequency: 1, mode: 2, vfo: 4, ptt: 8, split: 16, txFrequency: 32, txMode: 64, otherFrequency: 128, otherMode: 256, strength: 512, powerstat: 1024, txVfo: 2048,
+  afGain: 1 << 12, rfGain: 1 << 13, squelch: 1 << 14, rfPower: 1 << 15, rit: 1 << 16, xit: 1 << 17, powerMeter: 1 << 18, swr: 1 << 19, alc: 1 << 20 };
+const AT = { frequency: 1, mode: 2, passband: 3, vfo: 4, ptt: 5, split: 6, txVfo: 7, txFrequency: 8, txMode: 9, txPassband: 10, otherFrequency: 11, otherMode: 12, otherPassband: 13, strength: 14, powerstat: 15,
+  afGain: 16, rfGain: 17, squelch: 18, rfPower: 19, rit: 20, xit: 21, powerMeter: 22, swr: 23, alc: 24 };
 function snapshot(read, values) {
-  const a = new Float64Array(16);
+  const a = new Float64Array(25);
   a[0] = read.reduce((bits, name) => bits | BIT[name], 0);
   for (const [name, value] of Object.entries(values)) a[AT[name]] = value;
   return a;
@@ -36,6 +38,8 @@ test('the state holds the fields read, in their order, named; the transmit VFO o
     [snapshot(['vfo', 'otherFrequency', 'otherMode', 'powerstat'], { vfo: VFO_MEM, otherFrequency: 7e6, otherMode: USB, otherPassband: 2400, powerstat: 1 }),
       { vfo: 'VFO-MEM', otherFrequency: 7e6, otherMode: 'USB', otherPassband: 2400, powerstat: 1 }],
     [snapshot(['split', 'txVfo'], { split: 0, txVfo: VFO_A }), { split: false, txVfo: 'VFO-A' }],
+    [snapshot(['ptt', 'afGain', 'squelch', 'rit', 'xit', 'powerMeter', 'alc'], { ptt: 1, afGain: 0.5, rfGain: 0.7, squelch: 0, rit: -120, xit: 0, powerMeter: 0.25, alc: 0.1 }),
+      { ptt: true, afGain: 0.5, squelch: 0, rit: -120, xit: 0, powerMeter: 0.25, alc: 0.1 }],
     [snapshot([], { frequency: 14074000 }), {}],
   ];
   for (const [fields, state] of cases) {
@@ -61,6 +65,8 @@ test('changes: every field at first, none for the same snapshot, the fields that
     [receiving, split, { split: true, txVfo: 'VFO-B', strength: null }],
     [split, receiving, { split: false, txVfo: null, strength: -20 }],
     [current, other, null],
+    [snapshot(['ptt', 'afGain', 'swr'], { ptt: 1, afGain: 0.5, swr: 1.5 }), snapshot(['ptt', 'afGain'], { ptt: 0, afGain: 0.6 }),
+      { ptt: false, afGain: 0.6, swr: null }],
   ];
   for (const [previous, next, changed] of cases) assert.deepStrictEqual(changes(previous && stateOf(previous), stateOf(next)), changed);
 });
@@ -71,7 +77,7 @@ test('the snapshot helpers take a Movane or a Radio, told by its tag, and nothin
   try {
     assert.strictEqual(internals.queueLength(radio), 0);
     const fields = await internals.snapshot(radio);
-    assert.ok(fields instanceof Float64Array && fields.length === 16);
+    assert.ok(fields instanceof Float64Array && fields.length === 25);
     assert.strictEqual(stateOf(fields).frequency, (await radio.getState()).frequency);
     for (const value of [undefined, 1, {}, Object.create(Movane.prototype), Object.create(Radio.prototype), Movane]) {
       assert.throws(() => internals.queueLength(value), { name: 'TypeError', message: 'Expected a Movane' });

@@ -24,6 +24,8 @@ const txVfo = (x) => nameOf(TX_VFO, x);
 // position, as the native snapshot writes them.
 const READ = 0;
 const SPLIT_AT = 6;
+// The bits of the control settings and transmit meters.
+const CONTROLS = 0x1ff << 12;
 
 // The state object of a snapshot's array, written out field by field: one
 // shape of object for one radio, no keyed stores.
@@ -54,6 +56,18 @@ function stateOf(a) {
   }
   if (read & 1 << 9) state.strength = a[14];
   if (read & 1 << 10) state.powerstat = a[15];
+  // What a control panel shows, read only when named.
+  if (read & CONTROLS) {
+    if (read & 1 << 12) state.afGain = a[16];
+    if (read & 1 << 13) state.rfGain = a[17];
+    if (read & 1 << 14) state.squelch = a[18];
+    if (read & 1 << 15) state.rfPower = a[19];
+    if (read & 1 << 16) state.rit = a[20];
+    if (read & 1 << 17) state.xit = a[21];
+    if (read & 1 << 18) state.powerMeter = a[22];
+    if (read & 1 << 19) state.swr = a[23];
+    if (read & 1 << 20) state.alc = a[24];
+  }
   return state;
 }
 
@@ -87,6 +101,15 @@ function changes(previous, next) {
   if (p.otherPassband !== next.otherPassband) c = note(c, 'otherPassband', next.otherPassband);
   if (p.strength !== next.strength) c = note(c, 'strength', next.strength);
   if (p.powerstat !== next.powerstat) c = note(c, 'powerstat', next.powerstat);
+  if (p.afGain !== next.afGain) c = note(c, 'afGain', next.afGain);
+  if (p.rfGain !== next.rfGain) c = note(c, 'rfGain', next.rfGain);
+  if (p.squelch !== next.squelch) c = note(c, 'squelch', next.squelch);
+  if (p.rfPower !== next.rfPower) c = note(c, 'rfPower', next.rfPower);
+  if (p.rit !== next.rit) c = note(c, 'rit', next.rit);
+  if (p.xit !== next.xit) c = note(c, 'xit', next.xit);
+  if (p.powerMeter !== next.powerMeter) c = note(c, 'powerMeter', next.powerMeter);
+  if (p.swr !== next.swr) c = note(c, 'swr', next.swr);
+  if (p.alc !== next.alc) c = note(c, 'alc', next.alc);
   return c;
 }
 
