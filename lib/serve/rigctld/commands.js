@@ -13,6 +13,7 @@ const { Refused, RIG_EINVAL, RIG_ENAVAIL } = require('../status');
 const { scanFloat, scanInt, formatFixed, formatLevel, formatInteger } = require('./text');
 const { Movane } = require('../../native');
 const { reads, keyOf } = require('../reads');
+const { commandTable } = require('../command-table');
 
 const RIG_EDEPRECATED = -18;
 
@@ -69,11 +70,7 @@ function antennaNames(mask) {
 // A read of the VFO addressed (the current one, or the VFO form's).
 const current = (ctx, key, call) => ctx.read(keyOf(key, ctx.vfo), call);
 
-// Each row: [letter (a number for the commands without one), name, {
-//   in: argument labels, out: answer labels, vfo: false for the commands
-//   that take no VFO in the VFO form, line: the last argument is the rest of
-//   the line, bare: the extended form prints the values without labels,
-//   query: "?" as the first argument asks for a list }, run].
+// Each row: [letter, name, options, run], as command-table.js reads them.
 const ROWS = [
   ['F', 'set_freq', { in: ['Frequency'] }, (ctx, [freq]) => {
     const hz = float(freq);
@@ -321,27 +318,12 @@ const ROWS = [
     [0x8d, 'set_twiddle'], [0x8e, 'get_twiddle'], [0x97, 'uplink'], [0x95, 'set_cache'], [0x96, 'get_cache'],
     [0xf5, 'get_rig_info'], [0xf9, 'get_clock'], [0xf8, 'set_clock'], [0xf1, 'halt'], [0x98, 'password'],
     [0xaa, 'set_gpio'], [0xa9, 'get_gpio'], [0xac, 'set_conf'], [0xad, 'get_conf'], [0xa7, 'test']]
-    .map(([letter, name]) => [letter, name, { vfo: false }, () => refuse(RIG_ENAVAIL)]),
+    // The rest of the line is theirs: no word of it is read as a command
+    // (raw text holding "T 1" would key the transmitter).
+    .map(([letter, name]) => [letter, name, { vfo: false, in: ['Arguments'], line: true }, () => refuse(RIG_ENAVAIL)]),
 ];
 
-const BY_LETTER = new Map();
-const BY_NAME = new Map();
-for (const [letter, name, options, run] of ROWS) {
-  const command = {
-    letter, name, run,
-    in: options.in || [], out: options.out || [],
-    // Answers with values (rigctld's ARG_OUT): no "RPRT 0" after them.
-    answers: options.answers !== undefined ? options.answers : options.out !== undefined,
-    vfo: options.vfo !== false, line: options.line === true, bare: options.bare === true, query: options.query,
-  };
-  BY_LETTER.set(letter, command);
-  BY_NAME.set(name, command);
-}
-
 // The command of a letter (a one-character string) or of a long name.
-function findCommand(token) {
-  if (token.length === 1) return BY_LETTER.get(token) || BY_LETTER.get(token.charCodeAt(0));
-  return BY_NAME.get(token);
-}
+const findCommand = commandTable(ROWS);
 
 module.exports = { findCommand, VFO_OF_NAME, unaddressable };
