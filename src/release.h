@@ -15,6 +15,7 @@
 #include <napi.h>
 #include <hamlib/rig.h>
 
+#include <mutex>
 #include <string>
 
 #include "release_sequence.h"
@@ -36,7 +37,9 @@ void NoteMorseQueued(NodeMovane* owner);
 // with callLock held: the release sequence up to the step named. The port's
 // own failure comes first; then a failed release of the transmitter
 // ("Failed to release PTT: <Hamlib text>" in message).
-int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message);
+// port: HamlibPortLock, when the caller holds it already.
+int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message,
+               std::unique_lock<std::mutex> port = std::unique_lock<std::mutex>());
 
 // Registers the release of a collected object's handle.
 void InitRelease();
