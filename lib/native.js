@@ -43,8 +43,9 @@ const native = load();
 // then. signal-exit leaves a signal
 // alone when the program listens for it, and re-raises it otherwise, so the
 // exit status is unchanged.
+// The native module tells the main thread itself: worker_threads would cost
+// every program its load.
 const { onExit } = require('signal-exit');
-const { isMainThread } = require('worker_threads');
-onExit(() => { native.releaseAtExit(isMainThread); });
+onExit(() => { native.releaseAtExit(native.mainThread); });
 
 module.exports = native;

@@ -8,7 +8,7 @@
 // so a program's calls wait for at most the one snapshot in progress.
 const EventEmitter = require('events');
 const { Movane, internals } = require('./native');
-const { changes, defineSupervised, defineEmitter } = require('./following');
+const { defineSupervised, defineEmitter } = require('./following');
 const { readOptions } = require('./radio/options');
 const { Poller } = require('./radio/polling');
 const { Supervisor, mayHaveReached } = require('./radio/supervision');
@@ -16,6 +16,7 @@ const { TransmitWatchdog } = require('./radio/watchdog');
 const { HamlibEvents } = require('./radio/hamlib-events');
 const { KeepAlive } = require('./radio/keep-alive');
 const { CODES, withCode } = require('./errors');
+const { stateOf, changes } = require('./radio/snapshot');
 
 const offline = () => Promise.reject(withCode(new Error('Radio is offline'), CODES.OFFLINE));
 // Methods that only read or write the handle's own settings: they need no
@@ -186,7 +187,8 @@ class Radio extends Movane {
 
   #read() {
     const token = this.#events.asked();
-    return this.#supervisor.supervise(internals.snapshot(this, this.#fields), (state, era) => {
+    return this.#supervisor.supervise(internals.snapshot(this, this.#fields), (fields, era) => {
+      const state = stateOf(fields);
       state.online = true;
       state.time = Date.now();
       if (era !== this.#supervisor.era) return state;

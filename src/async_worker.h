@@ -6,6 +6,7 @@
 
 #include <napi.h>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ class MovaneAsyncWorker {
 
   // The Hamlib part, on the object's thread.
   virtual void Execute() = 0;
+  // On the JavaScript thread, with no earlier call of the object unsettled:
+  // makes the call here when it can finish at once and needs nothing that
+  // another thread may hold; false: it goes to the object's thread.
+  virtual bool ExecuteHere() { return false; }
   // The shared completion rule, on the JavaScript thread: reject when the
   // call failed with a message, otherwise resolve with the worker's result.
   // Runs in the call's async context, named after its method
@@ -46,6 +51,8 @@ class MovaneAsyncWorker {
 
   int resultCode = 0;
   std::string errorMessage;
+  // uv_hrtime() when it was queued (JavaScript thread).
+  uint64_t submitted = 0;
   // Set for the module's own failures; otherwise a failure carries the code
   // and the status of resultCode.
   std::optional<ErrorCode> errorCode;
@@ -60,8 +67,8 @@ class MovaneAsyncWorker {
 // Base of the concrete workers of one class of objects (NodeMovane's are
 // RigWorkers). A worker is its fields, one
 //   int Call(Handle* handle)        -- the Hamlib call, on the object's thread
-//                                      (or int Perform(Handle*), for one that
-//                                      waits between calls: see Perform);
+//                                      (or int Perform(), for one that waits
+//                                      between calls: see Perform);
 // and, when it fetches values,
 //   Napi::Value Result(Napi::Env)   -- its result, on the JavaScript thread.
 template <class Self, class Object>
@@ -73,41 +80,61 @@ class HandleWorker : public MovaneAsyncWorker {
   // Set and command operations resolve with their status.
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, resultCode); }
 
-  void Execute() override {
-    // No handle after destroy.
-    typename Object::Handle* handle = owner->CallHandle();
-    if (!handle) {
-      resultCode = Refuse(ErrorCode::kDestroyed, Object::kDestroyedMessage);
-      return;
-    }
-    Record(self().Perform(handle));
+  void Execute() override { Record(self().Perform()); }
+
+  // The worker's Hamlib part, on the object's thread: its one call, made as
+  // one locked step. A worker that waits between calls defines its own, each
+  // call a step of its own (Locked), so that a path outside the queue (an
+  // exit's unkey) can come in between.
+  int Perform() {
+    return Locked([&](typename Object::Handle* handle) { return self().Call(handle); });
   }
 
-  // The worker's Hamlib part: its one call, made as one locked step. A
-  // worker that waits between calls defines its own, each call a step of its
-  // own, so that a path outside the queue (an exit's unkey) can come in
-  // between.
-  int Perform(typename Object::Handle* handle) {
-    return Locked([&] { return self().Call(handle); });
+  // Only a worker that says it may (Here(): whatever else it needs is
+  // taken without waiting), and only when the call lock is free: the
+  // JavaScript thread never waits for a lock that a radio's call may hold
+  // (only, as the constructor does, for Hamlib's global lock, held for a
+  // few lines at a time).
+  bool ExecuteHere() override {
+    std::unique_lock<std::mutex> call(owner->callLock, std::try_to_lock);
+    if (!call.owns_lock() || !HamlibDebugLogReplaced() || !self().Here()) return false;
+    lockedHere = true;
+    Record(self().Perform());
+    return true;
   }
+  bool Here() { return false; }
 
   Object* const owner;
 
  protected:
-  // Runs step(), which calls Hamlib on the handle, with the object's callLock
-  // held (and Hamlib's process-wide call lock where its debug log is its own).
+  // Runs step(handle), which calls Hamlib on the handle, with the object's
+  // callLock held (and Hamlib's process-wide call lock where its debug log is
+  // its own).
   template <class Step>
   int Locked(Step step) {
+    if (lockedHere) return OnHandle(step);
     std::lock_guard<std::mutex> call(owner->callLock);
     std::unique_lock<std::mutex> alone;
     if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
-    return step();
+    return OnHandle(step);
   }
 
   Napi::Value Outcome(Napi::Env env) override { return self().Result(env); }
 
  private:
   Self& self() { return *static_cast<Self*>(this); }
+
+  // Made by ExecuteHere, which holds callLock already.
+  bool lockedHere = false;
+
+  // step(handle) with callLock held; refused after destroy, which leaves no
+  // handle.
+  template <class Step>
+  int OnHandle(Step step) {
+    typename Object::Handle* handle = owner->CallHandle();
+    if (!handle) return Refuse(ErrorCode::kDestroyed, Object::kDestroyedMessage);
+    return step(handle);
+  }
 };
 
 // Hamlib, in C, may store any int in an enum it hands back (a radio's odd

@@ -144,6 +144,9 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", internals, napi_default));
   exports.DefineProperty(Napi::PropertyDescriptor::Value("served", ServedInternals(env), napi_default));
   exports.DefineProperty(Napi::PropertyDescriptor::Value("rotatorInternals", RotatorInternals(env), napi_default));
+  // For the exit hook, which must not wait for worker_threads to load.
+  exports.DefineProperty(
+      Napi::PropertyDescriptor::Value("mainThread", Napi::Boolean::New(env, ModuleEnvironment::IsMainThread(env)), napi_default));
   InitRelease();
   InitRotatorRelease();
   InstallExitGuard(env, exports);

@@ -99,7 +99,7 @@ int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt) {
   return status;
 }
 
-int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message) {
+int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message, std::unique_lock<std::mutex> port) {
   bool morseQueued;
   {
     std::lock_guard<std::mutex> lock(MorseLock());
@@ -107,7 +107,7 @@ int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message
   }
   RigObject* object = owner;
   int status = ReleaseHandle<RigObject>(kRadio, {object, rig, owner->IsOpen(), IsEngaged(*owner)}, steps, &message,
-                                        std::unique_lock<std::mutex>(), MorseStop(morseQueued));
+                                        std::move(port), MorseStop(morseQueued));
   // A closed port holds no Morse any more.
   if ((steps & kClosePort) && !(steps & kCleanupHandle) && !owner->IsOpen()) {
     std::lock_guard<std::mutex> lock(MorseLock());

@@ -16,6 +16,7 @@
 #include <hamlib/rig.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 
 #include "release_sequence.h"
@@ -42,7 +43,9 @@ std::chrono::steady_clock::time_point MorseSentBy(NodeMovane* owner, std::chrono
 // with callLock held: the release sequence up to the step named. The port's
 // own failure comes first; then a failed release of the transmitter
 // ("Failed to release PTT: <Hamlib text>" in message).
-int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message);
+// port: HamlibPortLock, when the caller holds it already.
+int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message,
+               std::unique_lock<std::mutex> port = std::unique_lock<std::mutex>());
 
 // Registers the release of a collected object's handle.
 void InitRelease();

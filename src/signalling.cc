@@ -168,18 +168,24 @@ Napi::Value RecvDtmfAsyncWorker::Result(Napi::Env env) {
   return result;
 }
 
-int WaitMorseAsyncWorker::Perform(RIG* rig) {
+int WaitMorseAsyncWorker::Perform() {
   auto start = steady_clock::now();
   // Only texts still being sent at the slowest speed need the radio's own.
+  bool sending = MorseSentBy(owner, DotAt(kSlowestWpm)) > start;
   int wpm = kSlowestWpm;
-  if (MorseSentBy(owner, DotAt(kSlowestWpm)) > start) wpm = Locked([&] { return KeyerSpeed(rig); });
-  auto deadline = std::max(start + kKeyerStart, MorseSentBy(owner, DotAt(wpm))) +
-                  milliseconds(RigPort(rig)->timeout) + kBreakInHold;
+  milliseconds timeout{0};
+  int status = Locked([&](RIG* rig) {
+    timeout = milliseconds(RigPort(rig)->timeout);
+    if (sending) wpm = KeyerSpeed(rig);
+    return RIG_OK;
+  });
+  if (status != RIG_OK) return status;
+  auto deadline = std::max(start + kKeyerStart, MorseSentBy(owner, DotAt(wpm))) + timeout + kBreakInHold;
   std::this_thread::sleep_for(kKeyerStart);
   for (;;) {
     EnumOutput<ptt_t> ptt{RIG_PTT_OFF};
     bool released = false;
-    int status = Locked([&]() -> int {
+    status = Locked([&](RIG* rig) -> int {
       // The exit has unkeyed the radio: nothing is left to wait for.
       released = !MayEngage(*owner);
       if (released) return RIG_OK;
@@ -191,12 +197,13 @@ int WaitMorseAsyncWorker::Perform(RIG* rig) {
   }
 }
 
-int SendMorseAsyncWorker::Perform(RIG* rig) {
+int SendMorseAsyncWorker::Perform() {
   auto start = steady_clock::now();
-  milliseconds timeout{RigPort(rig)->timeout};
   for (;;) {
     MorseQueue queue = MorseQueue::kRoom;
-    int status = Locked([&] {
+    milliseconds timeout{0};
+    int status = Locked([&](RIG* rig) {
+      timeout = milliseconds(RigPort(rig)->timeout);
       // Morse keys the transmitter: not once the exit has unkeyed it.
       if (!MayEngage(*owner)) return -RIG_EINTERNAL;
       queue = MorseQueueFor(rig, vfo, message.size());

@@ -46,7 +46,7 @@ struct SendMorseAsyncWorker : RigWorker<SendMorseAsyncWorker> {
     if (status == RIG_OK) NoteMorseQueued(owner, units);
     return status;
   }
-  int Perform(RIG* rig);
+  int Perform();
 };
 
 struct StopMorseAsyncWorker : RigWorker<StopMorseAsyncWorker> {
@@ -63,7 +63,7 @@ struct StopMorseAsyncWorker : RigWorker<StopMorseAsyncWorker> {
 struct WaitMorseAsyncWorker : RigWorker<WaitMorseAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
-  int Perform(RIG* rig);
+  int Perform();
 };
 
 struct SendVoiceMemAsyncWorker : RigWorker<SendVoiceMemAsyncWorker> {

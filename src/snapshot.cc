@@ -46,6 +46,37 @@ const Named<unsigned> kFieldRows[] = {
     {"rfPower", kRfPower}, {"rit", kRit}, {"xit", kXit}, {"powerMeter", kPowerMeter}, {"swr", kSwr}, {"alc", kAlc},
 };
 
+// Where each value stands in the array a snapshot resolves with
+// (lib/radio/snapshot.js reads the same positions).
+enum SnapshotPosition : unsigned {
+  kRead,
+  kFrequencyAt,
+  kModeAt,
+  kPassbandAt,
+  kVfoAt,
+  kPttAt,
+  kSplitAt,
+  kTxVfoAt,
+  kTxFrequencyAt,
+  kTxModeAt,
+  kTxPassbandAt,
+  kOtherFrequencyAt,
+  kOtherModeAt,
+  kOtherPassbandAt,
+  kStrengthAt,
+  kPowerstatAt,
+  kAfGainAt,
+  kRfGainAt,
+  kSquelchAt,
+  kRfPowerAt,
+  kRitAt,
+  kXitAt,
+  kPowerMeterAt,
+  kSwrAt,
+  kAlcAt,
+  kSnapshotFields,
+};
+
 // A failure that says the radio is gone ends the snapshot even for a control
 // setting; any other only leaves that setting out: a backend that cannot
 // read one level must not make the radio's whole state unreadable.
@@ -121,6 +152,25 @@ Napi::Value StartJob(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
   return StartWorker<Worker>(owner, info.Env());
+}
+
+// snapshotNames(kind, value): the name of a mode (kind 0), a VFO (1) or a
+// transmit VFO (2) that a snapshot reported as a number; Radio keeps each it
+// is given.
+Napi::Value SnapshotNames(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  if (info.Length() < 2 || !info[0].IsNumber() || !info[1].IsNumber()) {
+    return ThrowTypeError(env, "Expected a kind and a value");
+  }
+  double value = info[1].As<Napi::Number>().DoubleValue();
+  switch (info[0].As<Napi::Number>().Int32Value()) {
+    case 0:
+      return ModeText(env, static_cast<rmode_t>(value));
+    case 1:
+      return Napi::String::New(env, VfoText(static_cast<vfo_t>(value)));
+    default:
+      return Napi::String::New(env, SplitTxVfoText(static_cast<vfo_t>(value)));
+  }
 }
 
 // redirectChanges(movane, listener): the object's change callbacks go to the
@@ -230,49 +280,50 @@ void SnapshotAsyncWorker::ReadControls(RIG* rig) {
 }
 
 Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
-  Napi::Object result = Napi::Object::New(env);
-  auto number = [&](double value) { return Napi::Number::New(env, value); };
-  if (read & kFrequency) result.Set("frequency", number(frequency));
-  if (read & kMode) {
-    result.Set("mode", ModeText(env, mode));
-    result.Set("passband", number(static_cast<double>(passband)));
-  }
-  if (read & kVfo) result.Set("vfo", VfoText(vfo));
+  // One flat array, a new one for each snapshot: Radio builds the state
+  // object from it in JavaScript, far cheaper than a property set from here
+  // for each field. Mode and VFO numbers are named there, from the names
+  // these tables give (snapshotNames).
+  Napi::Float64Array fields = Napi::Float64Array::New(env, kSnapshotFields);
+  double* out = fields.Data();
+  out[kRead] = read;
+  out[kFrequencyAt] = frequency;
+  out[kModeAt] = static_cast<double>(mode);
+  out[kPassbandAt] = static_cast<double>(passband);
+  out[kVfoAt] = vfo;
   // On for the mic and data inputs too.
-  if (read & kPtt) result.Set("ptt", ptt.value != RIG_PTT_OFF);
-  if (read & kSplit) {
-    bool on = split.value == RIG_SPLIT_ON;
-    result.Set("split", on);
-    if (on || (wanted & kTxVfo)) result.Set("txVfo", SplitTxVfoText(txVfo));
-  }
-  if (read & kTxFrequency) result.Set("txFrequency", number(txFrequency));
-  if (read & kTxMode) {
-    result.Set("txMode", ModeText(env, txMode));
-    result.Set("txPassband", number(static_cast<double>(txPassband)));
-  }
-  if (read & kOtherFrequency) result.Set("otherFrequency", number(otherFrequency));
-  if (read & kOtherMode) {
-    result.Set("otherMode", ModeText(env, otherMode));
-    result.Set("otherPassband", number(static_cast<double>(otherPassband)));
-  }
-  if (read & kStrength) result.Set("strength", number(strength.i));
-  if (read & kPowerstat) result.Set("powerstat", number(powerstat.value));
+  out[kPttAt] = ptt.value != RIG_PTT_OFF;
+  out[kSplitAt] = split.value == RIG_SPLIT_ON;
+  // The transmit VFO is shown while split is on, or when asked for by name.
+  if ((read & kSplit) && (split.value == RIG_SPLIT_ON || (wanted & kTxVfo))) out[kRead] = read | kTxVfo;
+  out[kTxVfoAt] = txVfo;
+  out[kTxFrequencyAt] = txFrequency;
+  out[kTxModeAt] = static_cast<double>(txMode);
+  out[kTxPassbandAt] = static_cast<double>(txPassband);
+  out[kOtherFrequencyAt] = otherFrequency;
+  out[kOtherModeAt] = static_cast<double>(otherMode);
+  out[kOtherPassbandAt] = static_cast<double>(otherPassband);
+  out[kStrengthAt] = strength.i;
+  out[kPowerstatAt] = powerstat.value;
   const struct {
     unsigned field;
-    const char* name;
+    unsigned at;
     const value_t& value;
   } levels[] = {
-      {kAfGain, "afGain", afGain}, {kRfGain, "rfGain", rfGain}, {kSquelch, "squelch", squelch},
-      {kRfPower, "rfPower", rfPower}, {kPowerMeter, "powerMeter", powerMeter}, {kSwr, "swr", swr},
-      {kAlc, "alc", alc},
+      {kAfGain, kAfGainAt, afGain}, {kRfGain, kRfGainAt, rfGain}, {kSquelch, kSquelchAt, squelch},
+      {kRfPower, kRfPowerAt, rfPower}, {kPowerMeter, kPowerMeterAt, powerMeter}, {kSwr, kSwrAt, swr},
+      {kAlc, kAlcAt, alc},
   };
-  // A daemon's "nan" is no reading.
+  unsigned shown = static_cast<unsigned>(out[kRead]);
   for (const auto& level : levels) {
-    if ((read & level.field) && std::isfinite(level.value.f)) result.Set(level.name, number(level.value.f));
+    out[level.at] = level.value.f;
+    // A daemon's "nan" is no reading.
+    if (!std::isfinite(level.value.f)) shown &= ~level.field;
   }
-  if (read & kRit) result.Set("rit", number(static_cast<double>(rit)));
-  if (read & kXit) result.Set("xit", number(static_cast<double>(xit)));
-  return result;
+  out[kRead] = shown;
+  out[kRitAt] = static_cast<double>(rit);
+  out[kXitAt] = static_cast<double>(xit);
+  return fields;
 }
 
 int FreshPttAsyncWorker::Call(RIG* rig) {
@@ -292,6 +343,7 @@ Napi::Object RadioInternals(Napi::Env env) {
   internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
   internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
+  internals.Set("snapshotNames", Napi::Function::New(env, SnapshotNames, "snapshotNames"));
   internals.Set("capabilities", Napi::Function::New(env, StartJob<CapabilitiesAsyncWorker>, "capabilities"));
   internals.Set("redirectChanges", Napi::Function::New(env, RedirectChangesOf, "redirectChanges"));
   return internals;

@@ -62,8 +62,9 @@ struct FreshPttAsyncWorker : RigWorker<FreshPttAsyncWorker> {
 };
 
 // { snapshot(movane, fields?, needed?), readPtt(movane), queueLength(movane),
-// capabilities(movane), redirectChanges(movane, listener) }, kept off the class so that Movane
-// keeps exactly its own methods.
+// snapshotNames(kind, value), capabilities(movane), redirectChanges(movane,
+// listener) }, kept off the class so that Movane keeps exactly its own
+// methods.
 Napi::Object RadioInternals(Napi::Env env);
 
 #endif

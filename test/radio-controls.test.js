@@ -49,10 +49,11 @@ test('a setting the radio fails to read is left out; a lost line still fails the
   for (const [status, expected] of [[-8, { afGain: false, rfGain: true }], [-6, { rejected: 'IO error' }]]) {
     const { result } = await runWithFaults({ rig_get_level: { status, after: 1, times: 1 } }, `
       const { internals } = require(${JSON.stringify(require.resolve('../lib/native'))});
+      const { stateOf } = require(${JSON.stringify(require.resolve('../lib/radio/snapshot'))});
       const rig = new Movane(1);
       await rig.open();
       try {
-        const state = await internals.snapshot(rig, ['frequency', 'strength', 'afGain', 'rfGain']);
+        const state = stateOf(await internals.snapshot(rig, ['frequency', 'strength', 'afGain', 'rfGain']));
         return { afGain: 'afGain' in state, rfGain: 'rfGain' in state };
       } catch (err) {
         return { rejected: err.message };
