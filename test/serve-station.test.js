@@ -18,10 +18,15 @@ const { serve } = require(path.join(__dirname, '..', 'lib', 'serve'));
 
 const POLL_MS = 1000;
 
-// A TS-2000 on the emulator, served on a free port, stopped after the test.
-async function station(t, options = {}) {
+// A TS-2000 on the emulator, served on a free port, stopped after the test;
+// quick: a short timeout and no retries on the serial line.
+async function station(t, options = {}, { quick = false } = {}) {
   const emu = await emulator.start();
   const radio = new Radio(TS2000, emu.path, { maxTransmitMs: 60000 });
+  if (quick) {
+    await radio.setSerialConfig('timeout', '100');
+    await radio.setSerialConfig('retry', '0');
+  }
   await radio.open();
   const port = await freePort();
   const server = await serve(radio, { rigctld: { port }, flrig: false, poll: POLL_MS, ...options });
@@ -88,6 +93,40 @@ test('a dial change reaches every polling client within the poll interval and on
   assert.ok(took < POLL_MS + 1000, `${Math.round(took)} ms`);
 });
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The answer, or a failure naming what was asked after ms.
+function within(ms, what, answer) {
+  let timer;
+  const late = new Promise((resolve, reject) => { timer = setTimeout(() => reject(new Error(`${what}: no answer within ${ms} ms`)), ms); });
+  return Promise.race([answer, late]).finally(() => clearTimeout(timer));
+}
+
+test('a client that goes while its request waits leaves no one waiting for it', async (t) => {
+  const { emu, port } = await station(t);
+  // [the request, a read of the radio or Hamlib's description of it]
+  for (const request of ['f\n', '\\get_vfo_list\n']) {
+    const [busy, leaving, other] = await Promise.all([lineClient(port), lineClient(port), lineClient(port)]);
+    // A slow read holds the radio while the others' requests wait their turn.
+    emu.setDelay(400);
+    const slow = busy.ask('l STRENGTH\n');
+    await sleep(50);
+    leaving.socket.write(request);
+    await sleep(20);
+    // Shares the read the leaving client asked for.
+    const shared = other.ask(request);
+    await sleep(20);
+    leaving.socket.resetAndDestroy();
+    await slow;
+    emu.setDelay(0);
+    const [first] = await within(5000, request, shared);
+    assert.ok(first !== '' && !first.startsWith('RPRT'), `${request}: ${first}`);
+    const [again] = await within(5000, request, other.ask(request));
+    assert.strictEqual(again, first);
+    for (const c of [busy, other]) c.socket.destroy();
+  }
+});
+
 // When the emulator last heard the command, or -1.
 const lastAt = (emu, command) => {
   const i = emu.received.lastIndexOf(command);
@@ -126,6 +165,32 @@ test('two clients hold PTT: the radio stays keyed until the second one goes', as
   await until('RX', () => lastAt(emu, 'RX') > bGone, 5000);
   assert.ok(lastAt(emu, 'RX') - bGone < 1000);
   c.socket.destroy();
+});
+
+test('a keying the radio did not confirm is undone at once, unless another client holds PTT', async (t) => {
+  const { emu, port, server } = await station(t, {}, { quick: true });
+  const [a, b] = await Promise.all([lineClient(port), lineClient(port)]);
+  // The radio takes TX; and says nothing more: Hamlib's check of it times out.
+  emu.ignore('ID');
+  const [failed] = await a.ask('T 1\n');
+  emu.ignore();
+  assert.notStrictEqual(failed, 'RPRT 0');
+  const told = performance.now();
+  await until('RX', () => lastAt(emu, 'RX') > lastAt(emu, 'TX'), 5000);
+  assert.ok(lastAt(emu, 'RX') - told < 1000, `${Math.round(lastAt(emu, 'RX') - told)} ms`);
+  assert.deepStrictEqual(server.station().filter((c) => c.ptt), []);
+  // With b holding PTT, a's failed keying leaves the radio keyed for b.
+  assert.deepStrictEqual(await b.ask('T 1\n'), ['RPRT 0']);
+  emu.ignore('ID');
+  assert.notDeepStrictEqual(await a.ask('T 1\n'), ['RPRT 0']);
+  emu.ignore();
+  await sleep(1500);
+  assert.strictEqual(emu.state.TX, '1');
+  const holders = server.station().filter((c) => c.ptt).map((c) => c.address);
+  assert.deepStrictEqual(holders, [`127.0.0.1:${b.socket.localPort}`]);
+  b.socket.destroy();
+  await until('RX', () => emu.state.TX === '0', 5000);
+  a.socket.destroy();
 });
 
 test('SIGTERM to movane serve while a client keys: RX before it exits, exit status 0', async (t) => {

@@ -15,6 +15,9 @@ const LIMITS = {
   // The longest rigctld line, the largest flrig request.
   lineBytes: 4096,
   requestBytes: 64 * 1024,
+  // flrig requests one connection may have unanswered (its client waits
+  // for each answer; one that sends more is closed).
+  pipelined: 8,
 };
 
 // An address option: undefined for the default (none for the panel),

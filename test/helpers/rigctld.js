@@ -16,14 +16,15 @@ function freePort() {
 }
 
 // True once the daemon answers a frequency read: it listens before its own
-// radio is open, and a client that connects in between fails.
-function answers(port) {
+// radio is open, and a client that connects in between fails. A daemon of
+// the VFO argument form (-o) is asked for the current VFO's.
+function answers(port, vfoForm) {
   return new Promise((resolve) => {
     const sock = net.connect(port, '127.0.0.1');
     let reply = '';
     const done = (ok) => { sock.destroy(); resolve(ok); };
     sock.setTimeout(1000, () => done(false));
-    sock.once('connect', () => sock.write('f\n'));
+    sock.once('connect', () => sock.write(vfoForm ? 'f currVFO\n' : 'f\n'));
     sock.on('data', (d) => { reply += d; if (reply.includes('\n')) done(/^\d+(\.\d+)?\n/.test(reply)); });
     sock.once('error', () => done(false));
   });
@@ -41,7 +42,7 @@ async function startRigctld({ model = 1, args = ['-P', 'RIG'], port } = {}) {
   let ready = false;
   for (let i = 0; i < 200 && !ready; i++) {
     if (proc.exitCode !== null) throw new Error(`rigctld exited: ${stderr}`);
-    ready = await answers(port);
+    ready = await answers(port, args.includes('-o'));
     if (!ready) await new Promise((r) => setTimeout(r, 25));
   }
   if (!ready) {

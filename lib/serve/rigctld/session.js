@@ -122,7 +122,8 @@ class Session {
       if (entry.quit) {
         this.#write('RPRT 0\n');
         this.#ended = true;
-        this.#socket.end();
+        // Closed, as rigctld closes it, whether or not the client ends its side.
+        this.#socket.end(() => this.#socket.destroy());
         return;
       }
       this.#write(await this.#answer(entry));
