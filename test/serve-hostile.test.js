@@ -143,6 +143,25 @@ test('Morse text with ";" or a line break sends no command to the radio', async 
   await stillServed(good);
 });
 
+test('the arguments of a command not served are never taken for commands', async (t) => {
+  const { emu, good } = await station(t);
+  const from = emu.received.length;
+  // Each is refused (or, in a release whose rigctld lacks it, not known);
+  // what follows it on the line are its arguments.
+  for (const line of ['\\set_conf T 1', '\\send_raw T 1', 'h T 1', '\\set_gpio T 1', 'H f', '\\set_cache f', '\\password f']) {
+    // The frequency read after it ends the answers to the line.
+    const answers = [];
+    good.socket.write(`${line}\nf\n`);
+    for (;;) {
+      const [answer] = await good.ask('', 1);
+      if (answer === '14250000') break;
+      answers.push(answer);
+    }
+    assert.ok(answers.length <= 1 && answers.every((a) => a === 'RPRT -11'), `${line}: ${JSON.stringify(answers)}`);
+  }
+  assert.deepStrictEqual(emu.received.slice(from).filter((c) => c.startsWith('TX')), []);
+});
+
 test('a listener beyond the loopback needs --allow, and says why', async () => {
   const radio = new Radio(1);
   await radio.open();

@@ -41,8 +41,10 @@ const reads = {
   split: (hub, client, vfo, vfoName) => hub.read(client, keyOf('split', vfo), () => served.getSplit(hub.radio, vfoName),
     vfo === undefined ? (s) => (s.split === true && s.txVfo ? { split: 1, txVfo: NAME_OF_VFO[s.txVfo] } : undefined) : undefined),
 
-  level: (hub, client, name, vfo) => hub.read(client, keyOf(`level ${name}`, vfo), () => hub.radio.getLevel(name),
-    name === 'STRENGTH' && vfo === undefined ? (s) => s.strength : undefined),
+  // A level by Hamlib's name -> { value, float }.
+  level: (hub, client, name, vfo, vfoName = 'currVFO') => hub.read(client, keyOf(`level ${name}`, vfo),
+    () => served.getLevel(hub.radio, vfoName, name),
+    name === 'STRENGTH' && vfo === undefined ? (s) => (s.strength === undefined ? undefined : { value: s.strength, float: false }) : undefined),
 };
 
 module.exports = { reads, keyOf, NAME_OF_VFO };

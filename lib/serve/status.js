@@ -4,7 +4,6 @@
 // the module carries it, otherwise what the module's code means in Hamlib's
 // terms. It reads codes, never messages.
 const RIG_EINVAL = -1;
-const RIG_ENIMPL = -4;
 const RIG_EIO = -6;
 const RIG_ENAVAIL = -11;
 
@@ -28,4 +27,4 @@ function statusOf(err) {
   return RIG_EINVAL;
 }
 
-module.exports = { statusOf, Refused, RIG_EINVAL, RIG_ENIMPL, RIG_EIO, RIG_ENAVAIL };
+module.exports = { statusOf, Refused, RIG_EINVAL, RIG_EIO, RIG_ENAVAIL };

@@ -138,7 +138,7 @@ const METHODS = {
   'rig.set_ptt': (ctx, params) => setPtt(ctx, params),
   'rig.set_ptt_fast': (ctx, params) => setPtt(ctx, params),
   ...Object.fromEntries(Object.entries(GAINS).flatMap(([name, level]) => [
-    [`rig.get_${name}`, async (ctx) => new Int(Math.round((await reads.level(ctx.hub, ctx.client, level)) * 100))],
+    [`rig.get_${name}`, async (ctx) => new Int(Math.round((await reads.level(ctx.hub, ctx.client, level)).value * 100))],
     [`rig.set_${name}`, async (ctx, params) => {
       const value = number(params) / 100;
       await ctx.hub.write(ctx.client, () => ctx.radio.setLevel(level, value));
@@ -146,10 +146,10 @@ const METHODS = {
     }],
   ])),
   // flrig's S-meter runs from 0 to 100, S9 at 54; its dBm put S9 at -73.
-  'rig.get_smeter': async (ctx) => String(Math.min(100, Math.max(0, (await reads.level(ctx.hub, ctx.client, 'STRENGTH')) + 54))),
-  'rig.get_DBM': async (ctx) => String((await reads.level(ctx.hub, ctx.client, 'STRENGTH')) - 73),
-  'rig.get_pwrmeter': async (ctx) => String(Math.round((await reads.level(ctx.hub, ctx.client, 'RFPOWER_METER')) * 100)),
-  'rig.get_swrmeter': async (ctx) => String(Math.round((await reads.level(ctx.hub, ctx.client, 'SWR')) * 100)),
+  'rig.get_smeter': async (ctx) => String(Math.min(100, Math.max(0, (await reads.level(ctx.hub, ctx.client, 'STRENGTH')).value + 54))),
+  'rig.get_DBM': async (ctx) => String((await reads.level(ctx.hub, ctx.client, 'STRENGTH')).value - 73),
+  'rig.get_pwrmeter': async (ctx) => String(Math.round((await reads.level(ctx.hub, ctx.client, 'RFPOWER_METER')).value * 100)),
+  'rig.get_swrmeter': async (ctx) => String(Math.round((await reads.level(ctx.hub, ctx.client, 'SWR')).value * 100)),
   'rig.tune': async (ctx) => {
     await ctx.hub.write(ctx.client, () => ctx.radio.vfoOperation('TUNE'));
     return undefined;

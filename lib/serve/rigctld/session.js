@@ -5,7 +5,7 @@
 // never reads them stops being read, and waits for itself.
 const { parseLine } = require('./parser');
 const { VFO_OF_NAME, unaddressable } = require('./commands');
-const { statusOf, RIG_EINVAL, RIG_ENIMPL } = require('../status');
+const { statusOf, RIG_EINVAL } = require('../status');
 
 // Input kept waiting for its turn before the client is no longer read.
 const MAX_PENDING = 64 * 1024;
@@ -20,11 +20,15 @@ class Session {
   #lineBytes;
   #chunks = [];
   #pending = 0;
+  // Bytes of the line being received (after the last line break).
+  #partial = 0;
   // Bytes of an overlong line are dropped up to its end.
   #discarding = false;
   #busy = false;
   #ended = false;
   #inputEnded = false;
+  // The separator of the extended form asked for and not yet used.
+  #separator = null;
 
   constructor(socket, hub, client, { vfoMode = false, lineBytes }) {
     this.#socket = socket;
@@ -51,40 +55,31 @@ class Session {
       start = end + 1;
     }
     const part = start === 0 ? chunk : chunk.subarray(start);
+    const newline = part.lastIndexOf(10);
+    this.#partial = newline < 0 ? this.#partial + part.length : part.length - newline - 1;
     this.#chunks.push(part);
     this.#pending += part.length;
-    this.#guardLength();
+    if (this.#partial > this.#lineBytes) this.#dropPartial();
     if (this.#pending > MAX_PENDING) this.#socket.pause();
     this.#pump();
   }
 
-  // The line being received may not grow past the limit.
-  #guardLength() {
-    const last = this.#chunks[this.#chunks.length - 1];
-    if (last.lastIndexOf(10) >= 0) return;
-    let length = 0;
-    for (let i = this.#chunks.length - 1; i >= 0; i--) {
-      const newline = this.#chunks[i].lastIndexOf(10);
-      length += newline < 0 ? this.#chunks[i].length : this.#chunks[i].length - newline - 1;
-      if (newline >= 0) break;
-    }
-    if (length <= this.#lineBytes) return;
-    // Keep the complete lines, drop the overlong one and answer it.
+  // The line being received grew past the limit: the complete lines are
+  // kept, the overlong one is answered as refused and dropped up to its end.
+  #dropPartial() {
     const all = Buffer.concat(this.#chunks);
-    const kept = all.subarray(0, all.lastIndexOf(10) + 1);
+    const kept = all.subarray(0, all.length - this.#partial);
     this.#chunks = kept.length > 0 ? [kept, Buffer.from('\x00\n')] : [Buffer.from('\x00\n')];
     this.#pending = kept.length + 2;
+    this.#partial = 0;
     this.#discarding = true;
   }
 
   #nextLine() {
-    if (this.#chunks.length === 0) return undefined;
+    // All that is pending is the line being received.
+    if (this.#pending === this.#partial) return undefined;
     let all = this.#chunks.length === 1 ? this.#chunks[0] : Buffer.concat(this.#chunks);
     const end = all.indexOf(10);
-    if (end < 0) {
-      this.#chunks = [all];
-      return undefined;
-    }
     const line = all.subarray(0, end).toString('latin1');
     all = all.subarray(end + 1);
     this.#chunks = all.length > 0 ? [all] : [];
@@ -132,12 +127,18 @@ class Session {
   }
 
   // The whole answer to one command.
-  async #answer({ command, name, separator, vfo, args, query, fault }) {
+  async #answer({ command, name, separator: asked, vfo, args, query, fault }) {
+    // As in rigctld, the extended form asked for lasts until a command is
+    // answered: past one it does not know (which it answers nothing) and
+    // past \chk_vfo.
+    if (asked !== null) this.#separator = asked;
+    if (fault === 'unknown') return '';
+    const checkVfo = fault === null && command.name === 'chk_vfo';
+    const separator = this.#separator;
+    if (!checkVfo) this.#separator = null;
     const extended = separator !== null;
     const sep = extended ? separator : '\n';
-    if (fault === 'unknown') return `RPRT ${RIG_ENIMPL}\n`;
     if (fault === 'missing') return `RPRT ${RIG_EINVAL}\n`;
-    const checkVfo = command.name === 'chk_vfo';
     const vfoText = this.state.vfoMode ? ` ${vfo === null ? 'currVFO' : vfo}` : '';
     const header = extended && !checkVfo ? `${command.name}:${vfoText}${args.map((a) => ` ${a}`).join('')}${sep}` : '';
     this.#hub.note(this.#client, `${command.name}${args.map((a) => ` ${a}`).join('')}`);
@@ -154,7 +155,8 @@ class Session {
       body = result.text;
     }
     const status = !checkVfo && (extended || !command.answers) ? 'RPRT 0\n' : '';
-    return `${header}${body}${status}`;
+    // rigctld ends the answer with a line break when its separator is another.
+    return `${header}${body}${status}${checkVfo && sep !== '\n' ? '\n' : ''}`;
   }
 
   async #list(command) {
