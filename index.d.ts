@@ -9,6 +9,12 @@ export interface ConnectionInfo {
   currentModel: number;
 }
 
+/** The third argument of `new Movane(model, port, options)`. */
+export interface MovaneOptions {
+  /** How a host:port address is reached: through rigctld (the default) or by the model's own backend. */
+  network?: 'rigctld' | 'direct';
+}
+
 /** Hamlib's rig type names, as reported in the model catalogue. */
 export type RigType =
   | 'Other'
@@ -32,6 +38,42 @@ export interface RigModelInfo {
   rigType: RigType;
 }
 
+/** The names of Hamlib's statuses: the `code` of a failure Hamlib reported. */
+export type HamlibErrorCode =
+  | 'RIG_EINVAL' | 'RIG_ECONF' | 'RIG_ENOMEM' | 'RIG_ENIMPL' | 'RIG_ETIMEOUT' | 'RIG_EIO' | 'RIG_EINTERNAL'
+  | 'RIG_EPROTO' | 'RIG_ERJCTED' | 'RIG_ETRUNC' | 'RIG_ENAVAIL' | 'RIG_ENTARGET' | 'RIG_BUSERROR'
+  | 'RIG_BUSBUSY' | 'RIG_EARG' | 'RIG_EVFO' | 'RIG_EDOM' | 'RIG_EDEPRECATED' | 'RIG_ESECURITY' | 'RIG_EPOWER'
+  | 'RIG_ELIMIT' | 'RIG_EACCESS'
+  /** A status outside Hamlib's table. */
+  | 'MOVANE_UNKNOWN_STATUS';
+/** Hamlib's statuses as its calls return them, -1 (RIG_EINVAL) to -22 (RIG_EACCESS). */
+export type HamlibStatus =
+  | -1 | -2 | -3 | -4 | -5 | -6 | -7 | -8 | -9 | -10 | -11 | -12 | -13 | -14 | -15 | -16 | -17 | -18 | -19
+  | -20 | -21 | -22;
+/** The module's own codes, for failures that are not a Hamlib status. */
+export type MovaneRefusalCode =
+  | 'MOVANE_NOT_OPEN' | 'MOVANE_DESTROYED' | 'MOVANE_INVALID_ARGUMENT' | 'MOVANE_OUT_OF_RANGE'
+  | 'MOVANE_UNKNOWN_MODEL' | 'MOVANE_NOT_SUPPORTED' | 'MOVANE_SYSTEM' | 'MOVANE_OFFLINE' | 'MOVANE_LOAD_FAILED';
+/** Every code a movane error carries. */
+export type MovaneErrorCode = HamlibErrorCode | MovaneRefusalCode;
+
+/** A failure that Hamlib reported: the status's name and the status (what rigctld answers as `RPRT`). */
+export interface HamlibFailure extends Error {
+  code: HamlibErrorCode;
+  /** As the Hamlib call returned it: negative as a rule, positive from a few backends, any number from a daemon. */
+  status: HamlibStatus | (number & {});
+}
+/** A refusal of the module's own: no status. */
+export interface MovaneRefusal extends Error {
+  code: MovaneRefusalCode;
+  status?: undefined;
+}
+/**
+ * What every throw and rejection of the module is (an Error, TypeError or
+ * RangeError with these keys); `code` tells the two kinds apart.
+ */
+export type MovaneError = HamlibFailure | MovaneRefusal;
+
 /** Hamlib's debug levels: 0 NONE, 1 BUG, 2 ERR, 3 WARN, 4 VERBOSE, 5 TRACE. */
 export type DebugLevel = 0 | 1 | 2 | 3 | 4 | 5;
 
@@ -41,8 +83,21 @@ export type VfoName = 'VFO-A' | 'VFO-B';
 export type VfoText = 'VFO-A' | 'VFO-B' | 'VFO-MEM' | 'VFO-CURR';
 /** Passband words of `setMode`; no word asks for the normal width. */
 export type PassbandWord = 'narrow' | 'wide';
-/** Hamlib's mode names, e.g. "USB", "LSB", "CW", "FM", "AM", "PKTUSB", "RTTY". */
-export type ModeName = string;
+/**
+ * The mode names results report: Hamlib's first name for each mode, or ""
+ * for a mode Hamlib has no name for. LSBD1 to USBD3 exist from Hamlib 4.7.
+ */
+export type ModeText =
+  | 'AM' | 'AM-D' | 'CW' | 'USB' | 'LSB' | 'RTTY' | 'FM' | 'FM-D' | 'WFM' | 'CWR' | 'RTTYR' | 'AMS' | 'PKTLSB'
+  | 'PKTUSB' | 'PKTFMN' | 'ECSSUSB' | 'ECSSLSB' | 'FAX' | 'SAM' | 'SAL' | 'SAH' | 'DSB' | 'FMN' | 'P25' | 'D-STAR'
+  | 'DPMR' | 'NXDN-VN' | 'NXDN-N' | 'DCR' | 'AMN' | 'PSK' | 'PSKR' | 'C4FM' | 'SPEC' | 'CWN' | 'IQ' | 'ISBUSB'
+  | 'ISBLSB' | 'LSBD1' | 'LSBD2' | 'LSBD3' | 'USBD1' | 'USBD2' | 'USBD3' | '';
+/**
+ * The mode names a mode argument takes (case-sensitive, as Hamlib reads
+ * them): the names results report and Hamlib's other spellings of the same
+ * modes. Another name throws "Invalid mode: NAME".
+ */
+export type ModeName = Exclude<ModeText, ''> | 'CW-R' | 'RTTY-R' | 'LSB-D' | 'USB-D' | 'PKTFM' | 'PKTAM';
 /** Repeater shift words accepted by `setRepeaterShift`. */
 export type RepeaterShiftWord = 'NONE' | 'none' | 'MINUS' | 'minus' | '-' | 'PLUS' | 'plus' | '+';
 /** Repeater shift texts reported by `getRepeaterShift`. */
@@ -50,14 +105,14 @@ export type RepeaterShiftText = 'None' | '-' | '+';
 
 /** Result of `getMode()`. */
 export interface ModeInfo {
-  mode: ModeName;
+  mode: ModeText;
   /** Passband width in Hz. */
   bandwidth: number;
 }
 
 /** Result of `getSplitMode()`. */
 export interface SplitModeInfo {
-  mode: ModeName;
+  mode: ModeText;
   /** Transmit passband width in Hz. */
   width: number;
 }
@@ -85,15 +140,20 @@ export type FunctionName =
   | 'APF' | 'TUNER' | 'XIT' | 'RIT' | 'LOCK' | 'MUTE' | 'VSC' | 'REV' | 'SQL' | 'ABM' | 'BC'
   | 'MBC' | 'AFC' | 'SATMODE' | 'SCOPE' | 'RESUME' | 'TBURST';
 
-/** Hamlib's parameter names (`rig_parse_parm`, case-sensitive). */
-export type ParmName = 'ANN' | 'APO' | 'BACKLIGHT' | 'BEEP' | 'TIME' | 'BAT' | 'KEYLIGHT' | 'SCREENSAVER';
+/**
+ * Hamlib's parameter names (`rig_parse_parm`, case-sensitive); AFIF to
+ * AFIF_ACC exist from Hamlib 4.6 (before, they throw "Invalid parameter name").
+ */
+export type ParmName =
+  | 'ANN' | 'APO' | 'BACKLIGHT' | 'BEEP' | 'TIME' | 'BAT' | 'KEYLIGHT' | 'SCREENSAVER'
+  | 'AFIF' | 'BANDSELECT' | 'KEYERTYPE' | 'AFIF_LAN' | 'AFIF_WLAN' | 'AFIF_ACC';
 
 /** A memory channel as `setMemoryChannel` writes it; every key is optional. */
 export interface MemoryChannelData {
   /** Receive frequency in Hz. */
   frequency?: number;
-  /** Hamlib mode name ("USB", "FM", ...); an unknown name stores no mode. */
-  mode?: string;
+  /** Hamlib mode name ("USB", "FM", ...); "" stores no mode. */
+  mode?: ModeName | '';
   /** Passband width in Hz. */
   bandwidth?: number;
   /**
@@ -206,8 +266,11 @@ export declare class Movane {
    * address ("[::1]:4532", "::1:4532", with an optional "%zone" of at most 15
    * characters) and a port from 1 to 65535.
    * Throws a TypeError for an unknown model or an address of another form.
+   * `options.network`: how a host:port is reached, `'rigctld'` (the default:
+   * Hamlib's network model 2) or `'direct'` (the model's own backend, as for a
+   * serial line served over TCP or Hamlib's flrig client, model 4).
    */
-  constructor(model: number, port?: string);
+  constructor(model: number, port?: string, options?: MovaneOptions);
 
   // Lifecycle
   /** Opens the connection; resolves 0 (also when already open). */
@@ -235,7 +298,7 @@ export declare class Movane {
   /** Keys (true) or unkeys (false) the transmitter. */
   setPtt(ptt: boolean): Promise<number>;
   /** Hamlib's names of the modes of the model; answers in every state. */
-  getSupportedModes(): string[];
+  getSupportedModes(): Exclude<ModeText, ''>[];
 
   // Split
   /** Sets the transmit frequency in Hz (1 kHz to 10 GHz). */
@@ -335,9 +398,9 @@ export declare class Movane {
 
   // Transmit power conversion
   /** Relative power (0.0 to 1.0) to milliwatts for a frequency (Hz) and mode. */
-  power2mW(power: number, frequency: number, mode: string): Promise<number>;
+  power2mW(power: number, frequency: number, mode: ModeName): Promise<number>;
   /** Milliwatts (0 to 10,000,000) to relative power for a frequency (Hz) and mode. */
-  mW2power(milliwatts: number, frequency: number, mode: string): Promise<number>;
+  mW2power(milliwatts: number, frequency: number, mode: ModeName): Promise<number>;
   // Serial port configuration
   /**
    * Sets one serial or timing setting from a string, open or not; the line
@@ -416,8 +479,8 @@ export declare class Movane {
 }
 
 
-/** Options of `new Radio(model, port, options)`. */
-export interface RadioOptions {
+/** Options of `new Radio(model, port, options)`; `network` as for `Movane`. */
+export interface RadioOptions extends MovaneOptions {
   /**
    * Milliseconds between snapshots (default 250). Given, the radio is polled
    * while open even without a 'change' listener; otherwise only while one is
@@ -447,7 +510,7 @@ export interface RadioSnapshot {
   /** The current VFO's frequency in Hz. */
   frequency?: number;
   /** The current VFO's mode and passband width in Hz. */
-  mode?: ModeName;
+  mode?: ModeText;
   passband?: number;
   /** The current VFO. */
   vfo?: VfoText;
@@ -457,11 +520,11 @@ export interface RadioSnapshot {
   split?: boolean;
   txVfo?: 'VFO-A' | 'VFO-B';
   txFrequency?: number;
-  txMode?: ModeName;
+  txMode?: ModeText;
   txPassband?: number;
   /** The other VFO (B when A is current, A when B is), where the model addresses it without switching. */
   otherFrequency?: number;
-  otherMode?: ModeName;
+  otherMode?: ModeText;
   otherPassband?: number;
   /** Signal strength in dB relative to S9. */
   strength?: number;
@@ -482,10 +545,13 @@ export type RadioChange = { [K in keyof RadioSnapshot]?: RadioSnapshot[K] | null
 
 /** The events of a `Radio` and their listeners' arguments. */
 export interface RadioEvents {
-  /** Fields that changed since the previous snapshot (every field after open and after 'online'), and the whole new state. */
+  /**
+   * Fields that changed since the previous snapshot (every field after open and after 'online'), and the whole new
+   * state; also at once for each of Hamlib's frequency and PTT callbacks, where Hamlib calls them.
+   */
   change: (changed: RadioChange, state: RadioState) => void;
-  /** A hard failure (I/O error, lost daemon connection, three timeouts in a row); calls reject with "Radio is offline" until 'online'. */
-  offline: (error: Error) => void;
+  /** A hard failure (RIG_EIO: I/O error, lost daemon connection; RIG_ETIMEOUT three times in a row); calls reject with "Radio is offline" (MOVANE_OFFLINE) until 'online'. */
+  offline: (error: MovaneError) => void;
   /** The radio was reopened after 'offline'. */
   online: () => void;
   /** PTT was on longer than `maxTransmitMs`; the radio has been unkeyed and reads as receiving. */
@@ -516,6 +582,10 @@ export declare class Radio extends Movane {
   readonly state: RadioState | null;
   /** False while offline. */
   readonly online: boolean;
+  /** Lets the program end while the radio is followed (open, with a 'change' listener), which otherwise keeps it alive. */
+  unref(): this;
+  /** Undoes `unref()`. */
+  ref(): this;
 
   on<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
   addListener<E extends keyof RadioEvents>(event: E, listener: RadioEvents[E]): this;
@@ -609,3 +679,12 @@ export interface Served {
 
 /** Shares an open Radio with the station's other programs over rigctld's and flrig's protocols (and the panel). */
 export function serve(radio: Radio, options?: ServeOptions): Promise<Served>;
+
+/** The default export, `import movane from 'movane'`: the same as the named exports (and as `require('movane')`). */
+declare const movane: {
+  Movane: typeof Movane;
+  Radio: typeof Radio;
+  listPorts: typeof listPorts;
+  serve: typeof serve;
+};
+export default movane;

@@ -7,3 +7,6 @@ const { listPorts } = require('./lib/ports');
 const serve = (radio, options) => require('./lib/serve').serve(radio, options);
 
 module.exports = { Movane, Radio, listPorts, serve };
+// What TypeScript's default import reads in CommonJS (import movane from
+// 'movane'); not enumerable, so the exports stay these.
+Object.defineProperty(module.exports, 'default', { value: module.exports });

@@ -1,6 +1,9 @@
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-const { Movane, Radio, listPorts, serve } = require('./index.js');
+const movane = require('./index.js');
+const { Movane, Radio, listPorts, serve } = movane;
 
+// `import movane from 'movane'` gives what require('movane') gives.
+export default movane;
 export { Movane, Radio, listPorts, serve };

@@ -3,6 +3,7 @@
 // lists the ways out. Loading it also installs the exit hook that unkeys,
 // so whatever part of the package loads the module first gets the hook.
 const path = require('path');
+const { CODES, withCode } = require('./errors');
 
 const root = path.join(__dirname, '..');
 
@@ -13,7 +14,7 @@ function load() {
   } catch (err) {
     const text = String(err && err.message);
     const lines = ['movane: the native module could not be loaded.', `  ${text}`, 'Possible solutions:'];
-    if (/was built against Hamlib/.test(text)) {
+    if (err && err.code === CODES.LOAD_FAILED) {
       // Built against one Hamlib, loaded with another: its RIG differs.
       lines.push('- Rebuild it against the Hamlib installed now: npm rebuild movane');
       lines.push('- Or load the Hamlib it was built against (LD_LIBRARY_PATH)');
@@ -27,7 +28,7 @@ function load() {
       lines.push('- Rebuild it for this Node.js: npm rebuild movane');
       lines.push('- Check that Hamlib 4 is installed: sudo apt-get install libhamlib4');
     }
-    const wrapped = new Error(lines.join('\n'));
+    const wrapped = withCode(new Error(lines.join('\n')), CODES.LOAD_FAILED);
     wrapped.cause = err;
     throw wrapped;
   }

@@ -3,16 +3,20 @@
 // as one queued job and emits what changed; its parts poll it while someone
 // listens (radio/polling.js), notice it going away and reopen it
 // (radio/supervision.js), and unkey a transmitter left on too long
-// (radio/watchdog.js). Everything runs through the object's own queue, so a
-// program's calls wait for at most the one snapshot in progress.
+// (radio/watchdog.js), and reports Hamlib's own change callbacks at once
+// (radio/hamlib-events.js). Everything runs through the object's own queue,
+// so a program's calls wait for at most the one snapshot in progress.
 const EventEmitter = require('events');
 const { Movane, internals } = require('./native');
 const { readOptions } = require('./radio/options');
 const { Poller } = require('./radio/polling');
 const { Supervisor, mayHaveReached } = require('./radio/supervision');
 const { TransmitWatchdog } = require('./radio/watchdog');
+const { HamlibEvents } = require('./radio/hamlib-events');
+const { KeepAlive } = require('./radio/keep-alive');
+const { CODES, withCode } = require('./errors');
 
-const OFFLINE_MESSAGE = 'Radio is offline';
+const offline = () => Promise.reject(withCode(new Error('Radio is offline'), CODES.OFFLINE));
 // Methods that only read or write the handle's own settings: they need no
 // radio and keep working while it is offline.
 const HANDLE_SETTINGS = new Set(['setSerialConfig', 'getSerialConfig', 'setPttType', 'getPttType', 'setDcdType', 'getDcdType']);
@@ -44,6 +48,8 @@ class Radio extends Movane {
   #supervisor;
   #poller;
   #watchdog;
+  #events = new HamlibEvents();
+  #keepAlive = new KeepAlive();
   // The snapshot the next one is compared with (null: report every field).
   #snapshot = null;
   #state = null;
@@ -52,7 +58,8 @@ class Radio extends Movane {
     const options = args.length >= 2 && args[args.length - 1] !== null && typeof args[args.length - 1] === 'object'
       ? args.pop() : undefined;
     const read = readOptions(options);
-    super(...args);
+    if (read.movane) super(args[0], args[1], read.movane);
+    else super(...args);
     EventEmitter.call(this);
     this.#supervisor = new Supervisor(read.reconnect, {
       isOpen: () => movane.getConnectionInfo.call(this).isOpen,
@@ -64,10 +71,10 @@ class Radio extends Movane {
         this.#watchdog.online();
         // The first snapshot after opening reports every field.
         this.#snapshot = null;
-        this.#poller.update();
+        this.#update();
       },
       offline: (err) => {
-        this.#poller.update();
+        this.#update();
         if (this.#state) this.#state = { ...this.#state, online: false };
         this.#emit('offline', err);
       },
@@ -95,13 +102,25 @@ class Radio extends Movane {
       },
       unkeyFailed: (err, attempt) => this.#emit('unkey-failed', err, attempt),
     });
+    // Hamlib's callbacks come here, not to standard output.
+    internals.redirectChanges(this, Radio.#listener(new WeakRef(this)));
+  }
+
+  // The listener holds the radio weakly, and is made outside the
+  // constructor, whose closures hold it: an abandoned radio is still
+  // collected.
+  static #listener(radio) {
+    return (kind, vfo, value) => {
+      const self = radio.deref();
+      if (self) self.#heard(kind, vfo, value);
+    };
   }
 
   get state() { return this.#state; }
   get online() { return this.#supervisor.following && !this.#supervisor.offline; }
 
   getState() {
-    if (this.#supervisor.offline) return Promise.reject(new Error(OFFLINE_MESSAGE));
+    if (this.#supervisor.offline) return offline();
     return this.#read();
   }
 
@@ -130,7 +149,7 @@ class Radio extends Movane {
   }
 
   setPtt(ptt) {
-    if (this.#supervisor.offline) return Promise.reject(new Error(OFFLINE_MESSAGE));
+    if (this.#supervisor.offline) return offline();
     const call = movane.setPtt.call(this, ptt);
     const settled = this.#watchdog.requested(ptt === true);
     return this.#supervisor.supervise(call).then((status) => {
@@ -152,7 +171,7 @@ class Radio extends Movane {
       Object.defineProperty(Radio.prototype, name, {
         value: {
           [name](...args) {
-            if (this.#supervisor.offline && !settingsOnly) return Promise.reject(new Error(OFFLINE_MESSAGE));
+            if (this.#supervisor.offline && !settingsOnly) return offline();
             return this.#supervisor.supervise(method.apply(this, args));
           },
         }[name],
@@ -171,7 +190,7 @@ class Radio extends Movane {
         descriptor.value = {
           [key](...args) {
             const result = method.apply(this, args);
-            this.#poller.update();
+            this.#update();
             return result;
           },
         }[key];
@@ -180,26 +199,57 @@ class Radio extends Movane {
     }
   }
 
+  // The program stays alive while the radio is followed, unless unref().
+  ref() {
+    this.#keepAlive.ref();
+    return this;
+  }
+
+  unref() {
+    this.#keepAlive.unref();
+    return this;
+  }
+
+  // Polling and keeping the program alive, as the radio is now followed.
+  #update() {
+    this.#poller.update();
+    this.#keepAlive.update(this.#supervisor.following && this.listenerCount('change') > 0);
+  }
+
   // Closed or destroyed: no polling, reopening or watchdog.
   #stop() {
     this.#supervisor.stop();
+    this.#events.forget();
     this.#watchdog.stop();
-    this.#poller.update();
+    this.#update();
     if (this.#state) this.#state = { ...this.#state, online: false };
   }
 
   #read() {
+    const token = this.#events.asked();
     return this.#supervisor.supervise(internals.snapshot(this), (state, era) => {
       state.online = true;
       state.time = Date.now();
       if (era !== this.#supervisor.era) return state;
-      const changed = changes(this.#snapshot, state);
-      this.#snapshot = state;
-      this.#state = state;
-      if (changed) this.#emit('change', changed, state);
-      if ('ptt' in state) this.#watchdog.transmitting(state.ptt);
-      return state;
+      return this.#took(this.#events.amend(token, state));
     });
+  }
+
+  // A callback of Hamlib's: a change of the last snapshot, at once.
+  #heard(kind, vfo, value) {
+    if (!this.#supervisor.following || this.#supervisor.offline || !this.#snapshot) return;
+    const fields = this.#events.heard(kind, vfo, value, this.#snapshot);
+    if (fields) this.#took({ ...this.#snapshot, ...fields, time: Date.now() });
+  }
+
+  // The radio's state now: 'change' with what differs from the last one.
+  #took(state) {
+    const changed = changes(this.#snapshot, state);
+    this.#snapshot = state;
+    this.#state = state;
+    if (changed) this.#emit('change', changed, state);
+    if ('ptt' in state) this.#watchdog.transmitting(state.ptt);
+    return state;
   }
 
   // Listeners run outside the promise chains, so that one that throws is

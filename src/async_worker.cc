@@ -10,7 +10,13 @@ void MovaneAsyncWorker::Settle() {
   Napi::HandleScope scope(env);
   Napi::CallbackScope callback(env, context);
   if (resultCode != 0 && !errorMessage.empty()) {
-    deferred.Reject(Napi::Error::New(env, errorMessage).Value());
+    Napi::Error error = Napi::Error::New(env, errorMessage);
+    if (errorCode) {
+      SetErrorCode(error, *errorCode);
+    } else {
+      SetHamlibStatus(error, resultCode);
+    }
+    deferred.Reject(error.Value());
   } else {
     deferred.Resolve(Outcome(env));
   }
@@ -19,4 +25,10 @@ void MovaneAsyncWorker::Settle() {
 void MovaneAsyncWorker::Record(int status) {
   resultCode = status;
   if (status != RIG_OK && errorMessage.empty()) errorMessage = HamlibErrorText(status);
+}
+
+int MovaneAsyncWorker::Refuse(ErrorCode code, std::string message) {
+  errorCode = code;
+  errorMessage = std::move(message);
+  return -1;
 }

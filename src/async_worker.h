@@ -7,8 +7,10 @@
 #include <napi.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "error_codes.h"
 #include "hamlib_services.h"
 
 class MovaneAsyncWorker {
@@ -38,8 +40,15 @@ class MovaneAsyncWorker {
   void Record(int status);
 
  public:
+  // A failure of the module's own, on the object's thread: its code and
+  // message; returns the status the call then reports (-1).
+  int Refuse(ErrorCode code, std::string message);
+
   int resultCode = 0;
   std::string errorMessage;
+  // Set for the module's own failures; otherwise a failure carries the code
+  // and the status of resultCode.
+  std::optional<ErrorCode> errorCode;
 
  private:
   Napi::Env env;
@@ -66,8 +75,7 @@ class HandleWorker : public MovaneAsyncWorker {
     // No handle after destroy.
     typename Object::Handle* handle = owner->CallHandle();
     if (!handle) {
-      resultCode = -1;
-      errorMessage = Object::kDestroyedMessage;
+      resultCode = Refuse(ErrorCode::kDestroyed, Object::kDestroyedMessage);
       return;
     }
     std::lock_guard<std::mutex> call(owner->callLock);

@@ -132,8 +132,7 @@ void CallThread::Push(MovaneAsyncWorker* worker) {
   queue.pop_back();
   hasCalls = !queue.empty();
   guard.unlock();
-  worker->resultCode = -1;
-  worker->errorMessage = "Unable to start a thread for the radio's calls";
+  worker->resultCode = worker->Refuse(ErrorCode::kSystem, "Unable to start a thread for the radio's calls");
   settle->Finished(this, worker);
 }
 

@@ -32,7 +32,7 @@ setting_t FunctionOf(const std::string& name) {
 setting_t ParseParmArgument(Napi::Env env, Napi::Value value) {
   std::string name = value.As<Napi::String>().Utf8Value();
   setting_t parm = rig_parse_parm(name.c_str());
-  if (parm == 0) ThrowError(env, "Invalid parameter name: " + name);
+  if (parm == 0) ThrowError(env, ErrorCode::kInvalidArgument, "Invalid parameter name: " + name);
   return parm;
 }
 

@@ -108,7 +108,7 @@ class HamlibObject : public Napi::ObjectWrap<Self>, public ObjectCore {
   // the object is not open.
   bool RequireOpen(Napi::Env env) {
     if (IsOpen()) return true;
-    ThrowTypeError(env, Self::kNotOpenMessage);
+    ThrowTypeError(env, ErrorCode::kNotOpen, Self::kNotOpenMessage);
     return false;
   }
 

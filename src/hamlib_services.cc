@@ -125,6 +125,6 @@ bool HamlibMatchesHeaders(Napi::Env env) {
   if (DottedNumber(built.c_str(), 2) == DottedNumber(loaded.c_str(), 2)) return true;
   std::string message = "movane.node was built against Hamlib " + built + " but the loaded libhamlib.so.4 is Hamlib " +
                         loaded + "; rebuild it against the installed Hamlib: npm rebuild movane";
-  ThrowAs<Napi::Error>(env, message.c_str());
+  ThrowError(env, ErrorCode::kLoadFailed, message);
   return false;
 }

@@ -115,7 +115,7 @@ Napi::Value NodeMovane::GetSupportedRigs(const Napi::CallbackInfo& info) {
     rig_load_all_backends();
     status = rig_list_foreach(rig_list_callback, &walk);
   }
-  if (status != 0) return ThrowError(env, "Failed to retrieve supported rig list");
+  if (status != 0) return ThrowHamlibStatus(env, status, "Failed to retrieve supported rig list");
   walk.json += ']';
   return CatalogueFromJson(env, std::move(walk.json));
 }
@@ -136,7 +136,7 @@ Napi::Value NodeMovane::SetDebugLevel(const Napi::CallbackInfo& info) {
 }
 
 Napi::Value NodeMovane::GetDebugLevel(const Napi::CallbackInfo& info) {
-  return ThrowError(info.Env(),
+  return ThrowError(info.Env(), ErrorCode::kNotSupported,
                     "Getting debug level is not supported by Hamlib API. Please track the debug level you "
                     "set using setDebugLevel().");
 }

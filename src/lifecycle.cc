@@ -1,12 +1,10 @@
 #include "lifecycle.h"
 
-#include <cstdio>
-
+#include "change_events.h"
 #include "release.h"
 
-int NodeMovane::freq_change_cb(RIG*, vfo_t, freq_t freq, rig_ptr_t) {
-  printf("Rig changed freq to %0.7f Hz\n", freq);
-  return RIG_OK;
+int NodeMovane::freq_change_cb(RIG* rig, vfo_t vfo, freq_t freq, rig_ptr_t) {
+  return FrequencyChanged(rig, vfo, freq);
 }
 
 int OpenAsyncWorker::Call(RIG* rig) {
@@ -22,12 +20,7 @@ int OpenAsyncWorker::Call(RIG* rig) {
   if (status != RIG_OK) return status;
   rig_set_freq_callback(rig, NodeMovane::freq_change_cb, owner);
   rig_set_ptt_callback(
-      rig,
-      [](RIG*, vfo_t, ptt_t, rig_ptr_t) -> int {
-        printf("PPT pushed!");
-        return RIG_OK;
-      },
-      nullptr);
+      rig, [](RIG* handle, vfo_t vfo, ptt_t ptt, rig_ptr_t) { return PttChanged(handle, vfo, ptt); }, nullptr);
   rig_set_trn(rig, RIG_TRN_POLL);
   owner->SetOpen(true);
   return RIG_OK;

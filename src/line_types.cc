@@ -30,10 +30,7 @@ const NameTable<int> kDcdTypeTable = MakeTable(kDcdTypeRows);
 // live field would let the next open bring back the old type.
 int SetPttTypeAsyncWorker::Call(RIG* rig) {
   const Named<int>* row = FindName(kPttTypeTable, typeName);
-  if (!row) {
-    errorMessage = "Invalid PTT type";
-    return -1;
-  }
+  if (!row) return Refuse(ErrorCode::kInvalidArgument, "Invalid PTT type");
   PttPort(rig)->type.ptt = static_cast<ptt_type_t>(row->value);
   rig->state.pttport_deprecated.type.ptt = static_cast<ptt_type_t>(row->value);
   return RIG_OK;
@@ -46,10 +43,7 @@ int GetPttTypeAsyncWorker::Call(RIG* rig) {
 
 int SetDcdTypeAsyncWorker::Call(RIG* rig) {
   const Named<int>* row = FindName(kDcdTypeTable, typeName);
-  if (!row) {
-    errorMessage = "Invalid DCD type";
-    return -1;
-  }
+  if (!row) return Refuse(ErrorCode::kInvalidArgument, "Invalid DCD type");
   DcdPort(rig)->type.dcd = static_cast<dcd_type_t>(row->value);
   rig->state.dcdport_deprecated.type.dcd = static_cast<dcd_type_t>(row->value);
   return RIG_OK;

@@ -1,6 +1,7 @@
 #include "module.h"
 
 #include "environment.h"
+#include "error_codes.h"
 #include "release.h"
 #include "rig_connection.h"
 #include "served.h"
@@ -107,7 +108,9 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   NodeMovane::KeepClass(env, movane);
   exports.Set(Napi::String::New(env, "Movane"), movane);
   // Not enumerable: the module's one export stays the class.
-  exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", RadioInternals(env), napi_default));
+  Napi::Object internals = RadioInternals(env);
+  internals.Set("errorCodes", ErrorCodeNames(env));
+  exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", internals, napi_default));
   exports.DefineProperty(Napi::PropertyDescriptor::Value("served", ServedInternals(env), napi_default));
   InitRelease(env, exports);
   return exports;

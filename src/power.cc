@@ -11,7 +11,7 @@ Napi::Value NodeMovane::Power2mW(const Napi::CallbackInfo& info) {
   // Compared after narrowing: 1.00000001 is 1.0f.
   float power = static_cast<float>(info[0].As<Napi::Number>().DoubleValue());
   freq_t frequency = info[1].As<Napi::Number>().DoubleValue();
-  if (power < 0.0f || power > 1.0f) return ThrowError(env, "Power must be between 0.0 and 1.0");
+  if (power < 0.0f || power > 1.0f) return ThrowError(env, ErrorCode::kOutOfRange, "Power must be between 0.0 and 1.0");
   if (!CheckFrequencyRange(env, frequency)) return env.Null();
   rmode_t mode;
   if (!ParseModeArgument(env, info[2], &mode)) return env.Null();
@@ -32,7 +32,7 @@ Napi::Value NodeMovane::MW2Power(const Napi::CallbackInfo& info) {
   unsigned int milliwatts = info[0].As<Napi::Number>().Uint32Value();
   freq_t frequency = info[1].As<Napi::Number>().DoubleValue();
   if (milliwatts > 10000000u) {
-    return ThrowError(env, "Milliwatts out of reasonable range (max 10,000,000 mW)");
+    return ThrowError(env, ErrorCode::kOutOfRange, "Milliwatts out of reasonable range (max 10,000,000 mW)");
   }
   if (!CheckFrequencyRange(env, frequency)) return env.Null();
   rmode_t mode;

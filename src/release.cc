@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "change_events.h"
+
 namespace {
 
 struct Watch {
@@ -158,6 +160,7 @@ int Release(const Releasing& from, unsigned steps, std::string* message,
   if (cleanup) {
     std::lock_guard<std::mutex> lock(HamlibGlobalLock());
     status = rig_cleanup(from.rig);
+    if (status == RIG_OK) ForgetChanges(from.rig);
   }
   port.unlock();
   if (object && cleanup && status != RIG_OK) {

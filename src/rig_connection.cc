@@ -28,6 +28,29 @@ rig_model_t ModelNumber(double value) {
   return static_cast<rig_model_t>(static_cast<uint64_t>(static_cast<int64_t>(value)) & 0xffffffffu);
 }
 
+// The third argument, { network: 'rigctld' | 'direct' }: true for 'direct'
+// (an address is the model's own backend's), false for 'rigctld' or none
+// given (an address is rigctld's); false with a TypeError thrown for
+// anything else.
+bool DirectNetwork(Napi::Env env, const Napi::CallbackInfo& info, bool* direct) {
+  *direct = false;
+  if (info.Length() < 3 || info[2].IsUndefined()) return true;
+  if (!info[2].IsObject()) {
+    ThrowTypeError(env, "Options must be an object");
+    return false;
+  }
+  Napi::Value network = info[2].As<Napi::Object>().Get("network");
+  if (env.IsExceptionPending()) return false;
+  if (network.IsUndefined()) return true;
+  std::string word = network.IsString() ? network.As<Napi::String>().Utf8Value() : "";
+  if (word != "rigctld" && word != "direct") {
+    ThrowTypeError(env, "network must be 'rigctld' or 'direct'");
+    return false;
+  }
+  *direct = word == "direct";
+  return true;
+}
+
 void CopyPath(char (&dest)[HAMLIB_FILPATHLEN], const char* src) {
   size_t n = 0;
   while (n < HAMLIB_FILPATHLEN - 1 && src[n] != '\0') {
@@ -61,15 +84,18 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
     std::string text = info[1].As<Napi::String>().Utf8Value();
     CopyPath(portPath, text.c_str());
   }
+  bool direct;
+  if (!DirectNetwork(env, info, &direct)) return;
   originalModel = ModelNumber(info[0].As<Napi::Number>().DoubleValue());
   isNetworkRig = isNetworkAddress(portPath);
+  viaRigctld = isNetworkRig && !direct;
   // Hamlib parses the path into fixed buffers at open.
   std::string pathFault = PortPathFault(portPath, isNetworkRig);
   if (!pathFault.empty()) {
     ThrowTypeError(env, pathFault);
     return;
   }
-  rig_model_t model = isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel;
+  rig_model_t model = viaRigctld ? RIG_MODEL_NETRIGCTL : originalModel;
 
   RIG* rig;
   {
@@ -79,7 +105,7 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
   if (!rig) {
     std::string message = "Unable to initialize rig (model: " + std::to_string(model) +
                           "). Please check if the model number is valid.";
-    ThrowTypeError(env, message);
+    ThrowTypeError(env, ErrorCode::kUnknownModel, message);
     return;
   }
 
@@ -87,7 +113,9 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
   // that rig_open takes the path from, wherever this version keeps either.
   rig_set_conf(rig, rig_token_lookup(rig, "rig_pathname"), portPath);
   // A model without a serial line keeps its own port type: forcing serial
-  // would make the dummy rig open its path as a tty.
+  // would make the dummy rig open its path as a tty. An address reached
+  // directly is the model's own backend's over TCP (Hamlib makes it UDP for
+  // Icom's).
   if (isNetworkRig) {
     RigPort(rig)->type.rig = RIG_PORT_NETWORK;
   } else if (rig->caps->port_type == RIG_PORT_SERIAL) {
@@ -104,6 +132,6 @@ Napi::Value NodeMovane::GetConnectionInfo(const Napi::CallbackInfo& info) {
   result.Set("portPath", portPath);
   result.Set("isOpen", IsOpen());
   result.Set("originalModel", static_cast<double>(originalModel));
-  result.Set("currentModel", static_cast<double>(isNetworkRig ? RIG_MODEL_NETRIGCTL : originalModel));
+  result.Set("currentModel", static_cast<double>(viaRigctld ? RIG_MODEL_NETRIGCTL : originalModel));
   return result;
 }

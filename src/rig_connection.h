@@ -160,7 +160,10 @@ class NodeMovane : public HamlibObject<NodeMovane, RIG> {
   static int rig_list_callback(const struct rig_caps* caps, rig_ptr_t data);
 
  private:
+  // The port is a host:port address.
   bool isNetworkRig = false;
+  // Reached through rigctld (Hamlib's model 2), not the model's own backend.
+  bool viaRigctld = false;
   rig_model_t originalModel = 0;
   char portPath[HAMLIB_FILPATHLEN] = {0};
 };

@@ -111,7 +111,7 @@ Napi::Value NodeMovane::Reset(const Napi::CallbackInfo& info) {
     if (!row) {
       std::string valid;
       for (const Named<reset_t>& r : kResetTypes) valid += std::string(valid.empty() ? "" : ", ") + r.name;
-      return ThrowError(env, "Invalid reset type: " + name + " (valid: " + valid + ")");
+      return ThrowError(env, ErrorCode::kInvalidArgument, "Invalid reset type: " + name + " (valid: " + valid + ")");
     }
     resetType = row->value;
   }

@@ -187,12 +187,10 @@ Napi::Array NameArray(Napi::Env env, const NameTable<int>& table) {
 
 int SetSerialConfigAsyncWorker::Call(RIG* rig) {
   const SerialParam* param = FindParam(paramName);
-  if (!param) {
-    errorMessage = kUnknownParam;
-    return -1;
-  }
+  if (!param) return Refuse(ErrorCode::kInvalidArgument, kUnknownParam);
   int value = 0;
-  if (!JudgeValue(*param, paramValue, &value, &errorMessage)) return -1;
+  std::string refusal;
+  if (!JudgeValue(*param, paramValue, &value, &refusal)) return Refuse(ErrorCode::kInvalidArgument, refusal);
   StoreField(*RigPort(rig), param->field, value);
   StoreField(rig->state.rigport_deprecated, param->field, value);
   return RIG_OK;
@@ -200,10 +198,7 @@ int SetSerialConfigAsyncWorker::Call(RIG* rig) {
 
 int GetSerialConfigAsyncWorker::Call(RIG* rig) {
   const SerialParam* param = FindParam(paramName);
-  if (!param) {
-    errorMessage = kUnknownParam;
-    return -1;
-  }
+  if (!param) return Refuse(ErrorCode::kInvalidArgument, kUnknownParam);
   int value = LoadField(*RigPort(rig), param->field);
   switch (param->kind) {
     case Kind::Word: {

@@ -204,7 +204,7 @@ bool VfoArgument(const Napi::CallbackInfo& info, size_t position, vfo_t* vfo) {
   std::string name = info[position].As<Napi::String>().Utf8Value();
   *vfo = rig_parse_vfo(name.c_str());
   if (*vfo != RIG_VFO_NONE) return true;
-  ThrowError(info.Env(), "Invalid VFO: " + name);
+  ThrowError(info.Env(), ErrorCode::kInvalidArgument, "Invalid VFO: " + name);
   return false;
 }
 
@@ -225,7 +225,7 @@ bool ModeWidthArguments(const Napi::CallbackInfo& info, size_t position, rmode_t
   std::string name = info[position].As<Napi::String>().Utf8Value();
   *mode = rig_parse_mode(name.c_str());
   if (*mode == RIG_MODE_NONE) {
-    ThrowError(env, "Invalid mode: " + name);
+    ThrowError(env, ErrorCode::kInvalidArgument, "Invalid mode: " + name);
     return false;
   }
   *width = info[position + 1].As<Napi::Number>().Int64Value();

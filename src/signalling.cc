@@ -59,7 +59,7 @@ Napi::Value NodeMovane::RecvDtmf(const Napi::CallbackInfo& info) {
   // A negative maximum means nothing to Hamlib's backends, and a huge one
   // would allocate gigabytes.
   if (maxLength < 0 || maxLength > kMaxDtmfDigits) {
-    return ThrowTypeError(env, "DTMF maximum length must be from 0 to 65535");
+    return ThrowTypeError(env, ErrorCode::kOutOfRange, "DTMF maximum length must be from 0 to 65535");
   }
   vfo_t vfo = parseVfoParameter(info, 1, RIG_VFO_CURR);
   return StartWorker<RecvDtmfAsyncWorker>(this, env, [&](auto& w) {

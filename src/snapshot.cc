@@ -1,5 +1,7 @@
 #include "snapshot.h"
 
+#include "change_events.h"
+#include "name_table.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -16,6 +18,16 @@ enum SnapshotField : unsigned {
   kOtherMode = 1u << 8,
   kStrength = 1u << 9,
   kPowerstat = 1u << 10,
+  // The transmit VFO also while split is off (asked for by name only).
+  kTxVfo = 1u << 11,
+};
+
+// The names a caller may give for the fields to read.
+const Named<unsigned> kFieldRows[] = {
+    {"frequency", kFrequency}, {"mode", kMode}, {"vfo", kVfo}, {"ptt", kPtt}, {"split", kSplit},
+    {"txVfo", kTxVfo}, {"txFrequency", kTxFrequency}, {"txMode", kTxMode},
+    {"otherFrequency", kOtherFrequency}, {"otherMode", kOtherMode}, {"strength", kStrength},
+    {"powerstat", kPowerstat},
 };
 
 // Whether rig_get_ptt has something to ask: CAT PTT needs the backend's
@@ -67,12 +79,63 @@ NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
   return NodeMovane::Unwrap(info[0].As<Napi::Object>());
 }
 
+// An optional array of field names -> its bits (all fields when absent);
+// false, with the TypeError thrown, for anything else.
+bool FieldMask(const Napi::CallbackInfo& info, size_t position, unsigned* mask) {
+  Napi::Env env = info.Env();
+  if (position >= info.Length() || info[position].IsUndefined()) return true;
+  if (!info[position].IsArray()) {
+    ThrowTypeError(env, "Expected an array of snapshot fields");
+    return false;
+  }
+  Napi::Array names = info[position].As<Napi::Array>();
+  *mask = 0;
+  for (uint32_t i = 0; i < names.Length(); i++) {
+    Napi::Value name = names.Get(i);
+    const Named<unsigned>* row = name.IsString() ? FindName(kFieldRows, name.As<Napi::String>().Utf8Value()) : nullptr;
+    if (!row) {
+      ThrowTypeError(env, "Unknown snapshot field");
+      return false;
+    }
+    *mask |= row->value;
+  }
+  return true;
+}
+
+// snapshot(movane, fields?, needed?): the fields named (all but the transmit
+// VFO while split is off, when none are); a failure of a field in `needed`
+// (every field, when absent) fails the snapshot, any other is left out.
+Napi::Value Snapshot(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  NodeMovane* owner = MovaneArgument(info);
+  unsigned wanted = ~kTxVfo;
+  unsigned needed = ~0u;
+  if (!owner || !FieldMask(info, 1, &wanted) || !FieldMask(info, 2, &needed) || !owner->RequireOpen(env)) {
+    return env.Null();
+  }
+  return StartWorker<SnapshotAsyncWorker>(owner, env, [&](auto& w) {
+    w.wanted = wanted;
+    w.needed = needed;
+  });
+}
+
 // A job of Radio's on the object's queue, with the open guard.
 template <class Worker>
 Napi::Value StartJob(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
   return StartWorker<Worker>(owner, info.Env());
+}
+
+// redirectChanges(movane, listener): the object's change callbacks go to the
+// listener instead of standard output.
+Napi::Value RedirectChangesOf(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner) return info.Env().Null();
+  owner->WithHandle([&](RIG* rig) {
+    if (rig) RedirectChanges(info.Env(), rig, info[1]);
+  });
+  return info.Env().Undefined();
 }
 
 Napi::Value QueueLength(const Napi::CallbackInfo& info) {
@@ -86,12 +149,16 @@ Napi::Value QueueLength(const Napi::CallbackInfo& info) {
 int SnapshotAsyncWorker::Call(RIG* rig) {
   const rig_caps* caps = rig->caps;
   CacheOff fresh(rig);
-  // The first failure ends the snapshot: its text is the rejection.
+  // The first failure of a needed field ends the snapshot: its text is the
+  // rejection.
   auto step = [&](bool supported, unsigned field, auto readField) {
-    if (!supported || resultCode != RIG_OK) return;
+    if (!supported || !(wanted & field) || resultCode != RIG_OK) return;
     int status = readField();
-    Record(status);
-    if (status == RIG_OK) read |= field;
+    if (status == RIG_OK) {
+      read |= field;
+    } else if (needed & field) {
+      Record(status);
+    }
   };
   step(caps->get_vfo, kVfo, [&] { return rig_get_vfo(rig, &vfo); });
   step(caps->get_freq, kFrequency, [&] { return rig_get_freq(rig, RIG_VFO_CURR, &frequency); });
@@ -145,7 +212,7 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
   if (read & kSplit) {
     bool on = split.value == RIG_SPLIT_ON;
     result.Set("split", on);
-    if (on) result.Set("txVfo", SplitTxVfoText(txVfo));
+    if (on || (wanted & kTxVfo)) result.Set("txVfo", SplitTxVfoText(txVfo));
   }
   if (read & kTxFrequency) result.Set("txFrequency", number(txFrequency));
   if (read & kTxMode) {
@@ -176,8 +243,9 @@ Napi::Value FreshPttAsyncWorker::Result(Napi::Env env) {
 
 Napi::Object RadioInternals(Napi::Env env) {
   Napi::Object internals = Napi::Object::New(env);
-  internals.Set("snapshot", Napi::Function::New(env, StartJob<SnapshotAsyncWorker>, "snapshot"));
+  internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
   internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
+  internals.Set("redirectChanges", Napi::Function::New(env, RedirectChangesOf, "redirectChanges"));
   return internals;
 }

@@ -1,6 +1,8 @@
 // The snapshot behind Radio's getState: every field of the radio's state the
-// model can report, read as one queued job, and the two native helpers that
-// radio.js reaches through the module's hidden `internals` export.
+// model can report (or those a caller names), read as one queued job, and
+// the native helpers that lib/ (Radio and the command line) reaches through
+// the module's hidden
+// `internals` export.
 #ifndef MOVANE_SNAPSHOT_H
 #define MOVANE_SNAPSHOT_H
 
@@ -24,7 +26,10 @@ struct SnapshotAsyncWorker : RigWorker<SnapshotAsyncWorker> {
   pbwidth_t otherPassband = 0;
   value_t strength{};
   EnumOutput<powerstat_t> powerstat{RIG_POWER_UNKNOWN};
-  // One bit per field read (SnapshotField).
+  // One bit per field (SnapshotField): those to read, those whose failure
+  // fails the snapshot (any other that fails is left out), those read.
+  unsigned wanted = ~0u;
+  unsigned needed = ~0u;
   unsigned read = 0;
 
   int Call(RIG* rig);
@@ -42,8 +47,9 @@ struct FreshPttAsyncWorker : RigWorker<FreshPttAsyncWorker> {
   Napi::Value Result(Napi::Env env);
 };
 
-// { snapshot(movane), readPtt(movane), queueLength(movane) }, kept off the
-// class so that Movane keeps exactly its own methods.
+// { snapshot(movane, fields?, needed?), readPtt(movane), queueLength(movane),
+// redirectChanges(movane, listener) }, kept off the class so that Movane
+// keeps exactly its own methods.
 Napi::Object RadioInternals(Napi::Env env);
 
 #endif

@@ -31,7 +31,7 @@ bool ParseModeArgument(Napi::Env env, Napi::Value name, rmode_t* mode) {
   std::string text = name.As<Napi::String>().Utf8Value();
   *mode = rig_parse_mode(text.c_str());
   if (*mode != RIG_MODE_NONE) return true;
-  ThrowError(env, "Invalid mode: " + text);
+  ThrowError(env, ErrorCode::kInvalidArgument, "Invalid mode: " + text);
   return false;
 }
 
@@ -42,7 +42,7 @@ Napi::String ModeText(Napi::Env env, rmode_t mode) {
 
 bool CheckFrequencyRange(Napi::Env env, double frequency) {
   if (frequency < 1000 || frequency > 10000000000.0) {
-    ThrowError(env, "Frequency out of range (1 kHz - 10 GHz)");
+    ThrowError(env, ErrorCode::kOutOfRange, "Frequency out of range (1 kHz - 10 GHz)");
     return false;
   }
   return true;

@@ -15,7 +15,8 @@ test('movane version, models and status', () => {
 
   const kenwood = cli('models', 'kenwood');
   assert.strictEqual(kenwood.status, 0);
-  const lines = kenwood.stdout.trim().split('\n');
+  const [header, ...lines] = kenwood.stdout.trim().split('\n');
+  assert.match(header, /^model {2}maker {4}name +type +status$/);
   assert.ok(lines.length > 5);
   assert.ok(lines.every((l) => /Kenwood/i.test(l)), 'filtered by maker');
   assert.ok(lines.some((l) => /^\s*2014\s+Kenwood\s+TS-2000/.test(l)));
@@ -26,9 +27,9 @@ test('movane version, models and status', () => {
   assert.strictEqual(report.connection.currentModel, 1);
   assert.strictEqual(report.connection.isOpen, true, 'reported while open');
 
+  // A model number the catalogue does not have is refused before Hamlib is asked.
   const bad = cli('status', '--model', '3');
-  assert.strictEqual(bad.status, 1);
-  assert.match(bad.stderr, /Unable to initialize rig \(model: 3\)/);
+  assert.deepStrictEqual([bad.status, bad.stderr], [2, 'movane: unknown model 3 (movane models lists the models Hamlib supports)\n']);
   assert.strictEqual(cli('frobnicate').status, 2);
 });
 
@@ -66,8 +67,8 @@ test('usage errors exit 2 with the offending word and the usage on stderr, and o
     assert.match(r.stderr, /^usage: movane <command>/m, args.join(' '));
   }
   for (const [args, message] of [
-    [['status', '--model', 'abc'], 'movane: --model must be a model number, not "abc"'],
-    [['set', '--freq', '14.074MHz'], 'movane: --freq must be a number of Hz, not "14.074MHz"'],
+    [['status', '--model', 'abc'], 'movane: unknown model "abc" (movane models lists the models Hamlib supports)'],
+    [['set', '--freq', '14.074MHzz'], 'movane: --freq must be a frequency such as 14074000, 7074k or 14.074M, not "14.074MHzz"'],
     [['panel', '--listen', 'radio'], 'movane: --listen takes HOST:PORT, not "radio"'],
     [['panel', '--max-transmit=-5'], 'movane: --max-transmit must be a number of seconds, not "-5"'],
   ]) {
@@ -120,10 +121,10 @@ test('a failure says what failed, where, and what to check, and exits 1', async 
       [['--model', '2014', '--port', '/dev/nonexistent'],
         'cannot open Kenwood TS-2000 on /dev/nonexistent: IO error (no such device; check --port)'],
       [['--model', '2', '--port', `127.0.0.1:${port}`],
-        `cannot open Hamlib NET rigctl on 127.0.0.1:${port}: IO error (nothing answers at 127.0.0.1:${port}; check that rigctld runs there)`],
+        `cannot open rigctld at 127.0.0.1:${port}: IO error (nothing answers at 127.0.0.1:${port}; check that rigctld runs there)`],
       [['--model', '2014', '--port', emu.path],
         `cannot open Kenwood TS-2000 on ${emu.path}: Communication timed out (the radio does not answer; `
-        + 'check that it is on, the cable, the serial rate (movane serial) and --model 2014)'],
+        + 'check that it is on, the cable, the serial rate (--set rate=...) and --model 2014)'],
     ];
     const results = await Promise.all(cases.map(([args]) => cliAsync('status', ...args)));
     results.forEach((r, i) => {

@@ -106,7 +106,7 @@ test('what Hamlib is handed and what comes back', async () => {
   const { result, calls } = await runWithFaults({ rig_set_level: { status: -9, times: 1 }, rig_get_level: { out: -54, times: 1 } }, `
     const rig = new Movane(1);
     await rig.open();
-    const failed = await rig.setLevel('AF', 0.5).then(() => null, (e) => ({ message: e.message, hasCode: 'code' in e }));
+    const failed = await rig.setLevel('AF', 0.5).then(() => null, (e) => ({ message: e.message, code: e.code, status: e.status }));
     const strength = await rig.getStrength();
     for (const name of ${JSON.stringify(SETTABLE)}) await rig.setLevel(name, 20.5);
     for (const name of ${JSON.stringify(READABLE)}) await rig.getLevel(name);
@@ -116,7 +116,7 @@ test('what Hamlib is handed and what comes back', async () => {
     await rig.destroy();
     return { failed, strength };
   `);
-  assert.deepStrictEqual(result, { failed: { message: 'Command rejected by the rig', hasCode: false }, strength: -54 });
+  assert.deepStrictEqual(result, { failed: { message: 'Command rejected by the rig', code: 'RIG_ERJCTED', status: -9 }, strength: -54 });
 
   const sets = calls.filter((c) => c.fn === 'rig_set_level');
   const gets = calls.filter((c) => c.fn === 'rig_get_level');

@@ -24,7 +24,7 @@ test('closed -> open -> closed -> open -> released on the dummy rig', async () =
   assert.strictEqual(await rig.open(), 0, 'a closed handle opens again');
   assert.strictEqual(await rig.destroy(), 0);
   assert.strictEqual(isOpen(rig), false);
-  await assert.rejects(rig.destroy(), (e) => e.constructor === Error && e.message === DESTROYED && !('code' in e));
+  await assert.rejects(rig.destroy(), (e) => e.constructor === Error && e.message === DESTROYED && e.code === 'MOVANE_DESTROYED' && !('status' in e));
   await assert.rejects(rig.open(), { message: DESTROYED });
   assert.throws(() => rig.close(), NOT_OPEN);
   assert.deepStrictEqual(rig.getSupportedModes(), [], 'no handle, no modes');

@@ -24,14 +24,24 @@ test('the module looks for libhamlib.so.4 in its own directory first and is buil
   assert.strictEqual(r.stdout.trim(), 'Movane');
 });
 
-test('require and import give the class', () => {
+test('require and import give the class; import\'s default export is what require gives', () => {
   const r = spawnSync(process.execPath, ['--input-type=module', '-e', `
-    import { Movane } from ${JSON.stringify(path.join(root, 'index.mjs'))};
+    import movane, { Movane, Radio, listPorts, serve } from ${JSON.stringify(path.join(root, 'index.mjs'))};
     import { createRequire } from 'node:module';
     const req = createRequire(import.meta.url);
-    console.log(typeof Movane, req(${JSON.stringify(root)}).Movane === Movane);
+    const required = req(${JSON.stringify(root)});
+    console.log(JSON.stringify({
+      type: typeof Movane,
+      same: required.Movane === Movane && movane.Movane === Movane && movane.Radio === Radio && movane.listPorts === listPorts
+        && movane.serve === serve,
+      defaultIsRequired: movane === required && required.default === required,
+      keys: Object.keys(required),
+    }));
   `], { encoding: 'utf8' });
-  assert.strictEqual(r.stdout.trim(), 'function true', r.stderr);
+  assert.strictEqual(r.status, 0, r.stderr);
+  assert.deepStrictEqual(JSON.parse(r.stdout), {
+    type: 'function', same: true, defaultIsRequired: true, keys: ['Movane', 'Radio', 'listPorts', 'serve'],
+  });
 });
 
 test('a missing build says what is missing and how to get it', () => {
@@ -40,8 +50,10 @@ test('a missing build says what is missing and how to get it', () => {
     // The package's JavaScript without its build.
     fs.copyFileSync(path.join(root, 'index.js'), path.join(dir, 'index.js'));
     fs.cpSync(path.join(root, 'lib'), path.join(dir, 'lib'), { recursive: true });
-    const r = spawnSync(process.execPath, ['-e', `require(${JSON.stringify(dir)})`], { encoding: 'utf8' });
+    const r = spawnSync(process.execPath, ['-e', `
+      try { require(${JSON.stringify(dir)}); } catch (e) { console.log(e.code); throw e; }`], { encoding: 'utf8' });
     assert.notStrictEqual(r.status, 0);
+    assert.strictEqual(r.stdout.trim(), 'MOVANE_LOAD_FAILED');
     assert.match(r.stderr, /movane: the native module could not be loaded/);
     assert.match(r.stderr, /Possible solutions/);
     assert.match(r.stderr, /npm run build \(needs libhamlib-dev/);
@@ -60,11 +72,12 @@ test('with a Hamlib of another major.minor than its headers the module refuses t
     const r = spawnSync(process.execPath, ['-e', `
       const m = { exports: {} };
       let error = null;
-      try { process.dlopen(m, ${JSON.stringify(binary)}); } catch (e) { error = e.message; }
+      let codes = [];
+      try { process.dlopen(m, ${JSON.stringify(binary)}); } catch (e) { error = e.message; codes.push(e.code); }
       let wrapped = null;
-      try { require(${JSON.stringify(root)}); } catch (e) { wrapped = e.message; }
+      try { require(${JSON.stringify(root)}); } catch (e) { wrapped = e.message; codes.push(e.code); }
       const version = error ? null : m.exports.Movane.getHamlibVersion();
-      console.log(JSON.stringify({ exports: Object.keys(m.exports), error, wrapped, version }));
+      console.log(JSON.stringify({ exports: Object.keys(m.exports), error, wrapped, codes, version }));
     `], { encoding: 'utf8', env: { ...process.env, LD_LIBRARY_PATH: dir } });
     assert.strictEqual(r.status, 0, r.stderr);
     return { dir, ...JSON.parse(r.stdout) };
@@ -84,6 +97,7 @@ test('with a Hamlib of another major.minor than its headers the module refuses t
     assert.notStrictEqual(majorMinor(m[2]), majorMinor(built));
     // No class, so no handle can be made.
     assert.deepStrictEqual(load.exports, []);
+    assert.deepStrictEqual(load.codes, ['MOVANE_LOAD_FAILED', 'MOVANE_LOAD_FAILED']);
     assert.strictEqual(load.wrapped.split('\n').slice(0, 4).join('\n'), [
       'movane: the native module could not be loaded.', `  ${load.error}`, 'Possible solutions:',
       '- Rebuild it against the Hamlib installed now: npm rebuild movane'].join('\n'));

@@ -52,7 +52,7 @@ test('on the dummy rig', async (t) => {
   });
 
   await t.test('a channel the dummy does not have rejects with Hamlib\'s text', async () => {
-    await assert.rejects(rig.getMemoryChannel(99), (e) => e.message === 'Invalid parameter' && !('code' in e));
+    await assert.rejects(rig.getMemoryChannel(99), { message: 'Invalid parameter', code: 'RIG_EINVAL', status: -1 });
   });
 
   await t.test('selection, getMem, bank and count', async () => {

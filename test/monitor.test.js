@@ -2,28 +2,11 @@
 // movane monitor: one line per change until interrupted, offline and online.
 const test = require('node:test');
 const assert = require('node:assert');
-const path = require('path');
-const { spawn } = require('child_process');
 const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
+const { startCli } = require('./helpers/cli');
 
-const bin = path.join(__dirname, '..', 'bin', 'movane.js');
-
-function monitor(args) {
-  const child = spawn(process.execPath, [bin, 'monitor', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
-  const run = { child, lines: [], stderr: '' };
-  let pending = '';
-  child.stdout.setEncoding('utf8');
-  child.stdout.on('data', (d) => {
-    pending += d;
-    const parts = pending.split('\n');
-    pending = parts.pop();
-    run.lines.push(...parts);
-  });
-  child.stderr.on('data', (d) => { run.stderr += d; });
-  run.exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
-  return run;
-}
+const monitor = (args) => startCli(['monitor', ...args]);
 
 test('monitor --json: every field first, then only what changed, offline and online, until interrupted', async (t) => {
   const emu = await emulator.start();
@@ -65,8 +48,9 @@ test('monitor prints readable lines; a radio that cannot be opened exits 1 with 
   await until('two lines', () => run.lines.length >= 2);
   run.child.kill('SIGTERM');
   assert.deepStrictEqual(await run.exited, { code: 0, signal: null }, run.stderr);
-  assert.match(run.lines[0], /^\d\d:\d\d:\d\d\.\d{3} {2}frequency 145\.000 000 MHz {2}mode FM {2}passband 15 kHz {2}VFO VFO-A/);
-  assert.match(run.lines[1], /^\d\d:\d\d:\d\d\.\d{3} {2}S-meter S/, 'the dummy rig\'s meter moves; nothing else changed');
+  const clock = '\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)';
+  assert.match(run.lines[0], new RegExp(`^${clock} {2}frequency 145\\.000 000 MHz {2}mode FM {2}passband 15 kHz {2}VFO VFO-A`));
+  assert.match(run.lines[1], new RegExp(`^${clock} {2}S-meter S`), 'the dummy rig\'s meter moves; nothing else changed');
 
   const bad = monitor(['--model', '2014', '--port', '/dev/nonexistent']);
   assert.deepStrictEqual(await bad.exited, { code: 1, signal: null });

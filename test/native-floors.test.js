@@ -14,7 +14,7 @@ const src = path.join(root, 'src');
 
 // Bottom first. A file not named here is a feature.
 const FLOORS = [
-  ['helpers', ['name_table', 'throw_helpers', 'boundary_checks']],
+  ['helpers', ['name_table', 'error_codes', 'throw_helpers', 'boundary_checks']],
   ["Hamlib's services", ['hamlib_services']],
   ['the shared object machinery', ['call_thread', 'environment', 'async_worker', 'hamlib_object']],
   ['the object', ['rig_connection']],

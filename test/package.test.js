@@ -92,7 +92,8 @@ test('npm pack installs offline into an empty project and works from CommonJS, E
     console.log(JSON.stringify({ opened, isOpen: info.isOpen, closed, released, rigs, version: Movane.getHamlibVersion() }));`;
   fs.writeFileSync(path.join(project, 'use.cjs'), `const { Movane } = require('movane');\n(async () => {${use}\n})();\n`);
   fs.writeFileSync(path.join(project, 'use.mjs'), `import { Movane } from 'movane';\n${use}\n`);
-  for (const file of ['use.cjs', 'use.mjs']) {
+  fs.writeFileSync(path.join(project, 'use-default.mjs'), `import movane from 'movane';\nconst { Movane } = movane;\n${use}\n`);
+  for (const file of ['use.cjs', 'use.mjs', 'use-default.mjs']) {
     const r = run(process.execPath, [file], { cwd: project });
     assert.strictEqual(r.status, 0, `${file}: ${r.out}`);
     const got = JSON.parse(r.out.trim().split('\n').pop());
@@ -106,7 +107,9 @@ test('npm pack installs offline into an empty project and works from CommonJS, E
     run(process.execPath, ['-e', "console.log(Object.keys(require('movane')).join())"], { cwd: project }),
     run(process.execPath, ['--input-type=module', '-e', "import * as m from 'movane'; console.log(Object.keys(m).join())"], { cwd: project }),
   ];
-  for (const r of names) assert.deepStrictEqual([r.status, r.out.trim()], [0, 'Movane,Radio,listPorts,serve']);
+  // ESM's namespace has the default export beside the named ones.
+  assert.deepStrictEqual(names.map((r) => [r.status, r.out.trim()]),
+    [[0, 'Movane,Radio,listPorts,serve'], [0, 'Movane,Radio,default,listPorts,serve']]);
   const version = run(path.join(project, 'node_modules', '.bin', 'movane'), ['version'], { cwd: project });
   assert.strictEqual(version.status, 0, version.out);
   assert.match(version.out, /^Hamlib 4\./);

@@ -63,12 +63,13 @@ test('change events: a dial change within two poll intervals with only what chan
   assert.ok(commandsSince(from) > 0, 'not polling with a listener added after removeAllListeners()');
 });
 
-test('the process exits with a Radio still open and polled', async () => {
+test('the polling\'s timer does not keep the process alive: with unref() it exits with a Radio still open and polled', async () => {
   const { code, signal, out } = await runAlone(`
     const { Radio } = require(${JSON.stringify(root)});
     const radio = new Radio(1, { poll: 20 });
     let first = null;
     radio.on('change', (changed, state) => { if (first === null) first = state.time; });
+    radio.unref();
     radio.open().then(() => setTimeout(() => console.log(radio.state.time > first), 500));
   `);
   assert.deepStrictEqual([code, signal], [0, null], 'the process did not exit by itself');

@@ -50,7 +50,7 @@ test('on the dummy rig', async (t) => {
   });
 
   await t.test('the dummy refuses a reset', async () => {
-    await assert.rejects(rig.reset(), (e) => e.constructor === Error && e.message === 'Feature not available' && !('code' in e));
+    await assert.rejects(rig.reset(), (e) => e.constructor === Error && e.message === 'Feature not available' && e.code === 'RIG_ENAVAIL' && e.status === -11);
   });
 
   await t.test('argument errors throw', () => {

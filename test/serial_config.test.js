@@ -88,7 +88,8 @@ test('a refused value rejects with its message and leaves the setting as it was'
     await assert.rejects(rig.setSerialConfig(name, bad), (err) => {
       assert.strictEqual(err.constructor, Error);
       assert.strictEqual(err.message, message, `${name}=${JSON.stringify(bad)}`);
-      assert.strictEqual(err.code, undefined);
+      assert.strictEqual(err.code, 'MOVANE_INVALID_ARGUMENT');
+      assert.strictEqual('status' in err, false);
       return true;
     });
     assert.strictEqual(await rig.getSerialConfig(name), before, `${name} after ${JSON.stringify(bad)}`);

@@ -174,6 +174,6 @@ test.describe('a TS-2000 on a pseudo-terminal', () => {
     assert.strictEqual(report.opened, true);
     const refused = await run(['--set', 'rate=14400']);
     assert.strictEqual(refused.code, 2, 'a value of the command line, refused before the radio');
-    assert.match(refused.stderr, /movane: Invalid baud rate value/);
+    assert.strictEqual(refused.stderr, 'movane: --set rate=14400: Invalid baud rate value\n');
   });
 });

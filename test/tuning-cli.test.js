@@ -5,10 +5,9 @@ const assert = require('node:assert');
 const path = require('path');
 const { execFile } = require('child_process');
 
-const { hamlib } = require(path.join(__dirname, 'helpers', 'hamlib'));
+const { Movane } = require(path.join(__dirname, '..'));
 
 const cli = path.join(__dirname, '..', 'bin', 'movane.js');
-const FREQ_EVENT = /^Rig changed freq to /;
 
 function run(...args) {
   return new Promise((resolve) => {
@@ -21,12 +20,9 @@ function run(...args) {
 test('set tunes the dummy rig and prints what it then reports', async () => {
   const r = await run('set', '--freq', '14074000', '--mode', 'CW', '--passband', 'narrow', '--json');
   assert.strictEqual(r.code, 0, r.stderr);
-  // Where Hamlib calls the frequency callback (the dummy of 4.7 does), the
-  // module's event line shares standard output with the report.
-  const lines = r.stdout.split('\n');
-  assert.deepStrictEqual(lines.filter((l) => FREQ_EVENT.test(l)),
-    hamlib().freqEvents ? ['Rig changed freq to 14074000.0000000 Hz'] : []);
-  const report = JSON.parse(lines.filter((l) => !FREQ_EVENT.test(l)).join('\n'));
+  // Only the report, also where Hamlib calls the frequency callback (the
+  // dummy of 4.7 does): the command line's handles print nothing of it.
+  const report = JSON.parse(r.stdout);
   assert.strictEqual(report.frequency, 14074000);
   assert.strictEqual(report.mode.mode, 'CW');
   assert.strictEqual(typeof report.vfo, 'string');
@@ -35,9 +31,9 @@ test('set tunes the dummy rig and prints what it then reports', async () => {
 
 test('set refuses bad input with the module\'s message, as a usage error', async () => {
   for (const [args, message] of [
-    [['set', '--mode', 'usb'], 'movane: Invalid mode: usb'],
+    [['set', '--mode', 'usb'], `movane: Invalid mode: usb (one of ${new Movane(1).getSupportedModes().join(', ')})`],
     [['set', '--freq', '999'], 'movane: Frequency out of range (1 kHz - 10 GHz)'],
-    [['set', '--vfo', 'VFO-C'], 'movane: Invalid VFO name'],
+    [['set', '--vfo', 'VFO-C'], 'movane: --vfo must be VFO-A or VFO-B (or VFOA, A, VFOB, B), not "VFO-C"'],
     [['set'], 'movane: set needs --freq, --mode or --vfo'],
   ]) {
     const r = await run(...args);

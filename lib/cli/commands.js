@@ -1,14 +1,15 @@
 'use strict';
 // The commands of the command line, in the order the usage lists them:
-// name -> { usage, options (util.parseArgs's), positionals (how many), run(values, positionals) }.
+// name -> { usage, help, options (util.parseArgs's), positionals (how many), run(values, positionals) }.
+// Each is loaded when it is asked for, so a command loads only what it uses.
 module.exports = {
-  status: require('./status'),
-  set: require('./set'),
-  monitor: require('./monitor'),
-  panel: require('./panel'),
-  serve: require('./serve'),
-  serial: require('./serial'),
-  ports: require('./ports'),
-  models: require('./models'),
-  version: require('./version'),
+  get status() { return require('./status'); },
+  get set() { return require('./set'); },
+  get monitor() { return require('./monitor'); },
+  get panel() { return require('./panel'); },
+  get serve() { return require('./serve'); },
+  get serial() { return require('./serial'); },
+  get ports() { return require('./ports'); },
+  get models() { return require('./models'); },
+  get version() { return require('./version'); },
 };

@@ -13,8 +13,16 @@ class UsageError extends Error {
   }
 }
 
-// The options of every command that works on a radio, and of those that can print JSON.
-const RADIO_OPTIONS = { model: { type: 'string' }, port: { type: 'string' } };
+// The options of every command that works on a radio (the radio, and the
+// line it is reached through: lib/cli/line.js), and of those that can print JSON.
+const RADIO_OPTIONS = {
+  model: { type: 'string' },
+  port: { type: 'string' },
+  set: { type: 'string', multiple: true },
+  'ptt-type': { type: 'string' },
+  'dcd-type': { type: 'string' },
+  network: { type: 'string' },
+};
 const JSON_OPTION = { json: { type: 'boolean' } };
 
 // parseArgs's own texts, in the words of this command line.
@@ -52,10 +60,10 @@ function parse(name, command, args) {
   return parsed;
 }
 
-function parseModel(text) {
-  if (text === undefined) return 1;
-  if (!/^\d+$/.test(text)) throw new UsageError(`--model must be a model number, not "${text}"`);
-  return Number(text);
+// --network: how a host:port is reached (undefined: the module's default, rigctld).
+function parseNetwork(text) {
+  if (text === undefined || text === 'rigctld' || text === 'direct') return text;
+  throw new UsageError(`--network must be rigctld or direct, not "${text}"`);
 }
 
 function positiveCount(text, option, unit) {
@@ -74,4 +82,12 @@ function timerCount(text, option, unit) {
   return count;
 }
 
-module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, parseModel, positiveCount, timerCount };
+// A word of a closed set, as given or with the case of its entry in words.
+function oneOf(text, option, words) {
+  if (words.includes(text)) return text;
+  const folded = words.find((word) => word.toLowerCase() === text.toLowerCase());
+  if (folded !== undefined) return folded;
+  throw new UsageError(`${option} must be one of ${words.join(', ')}, not "${text}"`);
+}
+
+module.exports = { UsageError, RADIO_OPTIONS, JSON_OPTION, parse, parseNetwork, positiveCount, timerCount, oneOf };

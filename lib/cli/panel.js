@@ -1,8 +1,10 @@
 'use strict';
 // movane panel: serve a page that shows and controls the radio, until
-// interrupted. The server is loaded only for this command.
+// interrupted. The server is loaded only for this command. It listens
+// before the radio opens, so an address it cannot have is refused with the
+// radio untouched.
 const { UsageError, RADIO_OPTIONS, timerCount } = require('./options');
-const { radioTarget, open } = require('./target');
+const { radioTarget, prepare, open } = require('./target');
 const { untilSignal } = require('./until-signal');
 
 const DEFAULT_LISTEN = '127.0.0.1:8073';
@@ -10,9 +12,10 @@ const DEFAULT_MAX_TRANSMIT_S = 180;
 
 async function run(values) {
   const { startPanel, parseListen } = require('../panel/server');
+  const address = values.listen === undefined ? DEFAULT_LISTEN : values.listen;
   let listen;
   try {
-    listen = parseListen(values.listen === undefined ? DEFAULT_LISTEN : values.listen);
+    listen = parseListen(address);
   } catch (err) {
     throw new UsageError(err.message);
   }
@@ -23,11 +26,13 @@ async function run(values) {
   const t = radioTarget(values, options);
   let server;
   try {
-    await open(t);
+    await prepare(t);
     server = await startPanel(t.rig, { ...listen, title: t.title }).catch((err) => {
-      throw new Error(`cannot listen on ${values.listen || DEFAULT_LISTEN}: ${err.message}`);
+      throw new UsageError(`cannot listen on ${address}: ${err.message}`);
     });
+    await open(t);
   } catch (err) {
+    if (server) await server.close();
     await t.rig.destroy().catch(() => {});
     throw err;
   }
@@ -40,12 +45,21 @@ async function run(values) {
 }
 
 module.exports = {
-  usage: `  panel [--listen HOST:PORT] [--poll MS] [--max-transmit S]
-                         serve a page that shows and controls the radio
-                         (default 127.0.0.1:8073; any other address needs the
-                         token printed at start); PTT is dropped after S
-                         seconds of transmitting (default 180)
-`,
+  synopsis: 'panel [--listen HOST:PORT] [--poll MS] [--max-transmit S]',
+  summary: 'serve a page that shows and controls the radio, until interrupted',
+  help: {
+    options: [
+      ['--listen HOST:PORT', `where the page is served (default ${DEFAULT_LISTEN}); any address but loopback `
+        + 'needs the token printed at start'],
+      ['--poll MS', 'read the radio every MS milliseconds (default 250)'],
+      ['--max-transmit S', `PTT is dropped after S seconds of transmitting (default ${DEFAULT_MAX_TRANSMIT_S})`],
+    ],
+    examples: [
+      'panel --model ts2000 --port /dev/ttyUSB0 --set rate=9600',
+      'panel --model IC-7300 --port /dev/ttyUSB0 --listen 0.0.0.0:8073 --max-transmit 120',
+      'panel --port 127.0.0.1:4532 --poll 500',
+    ],
+  },
   options: { ...RADIO_OPTIONS, listen: { type: 'string' }, poll: { type: 'string' }, 'max-transmit': { type: 'string' } },
   run,
 };

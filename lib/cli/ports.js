@@ -21,8 +21,9 @@ async function run(values) {
 }
 
 module.exports = {
-  usage: `  ports                  list the serial ports a radio may be on
-`,
+  synopsis: 'ports',
+  summary: 'list the serial ports a radio may be on, with the USB hardware behind each',
+  help: { examples: ['ports', 'ports --json'] },
   options: JSON_OPTION,
   run,
 };

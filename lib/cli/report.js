@@ -1,37 +1,48 @@
 'use strict';
-// The report of `status` and `set`: what the radio says of itself, read
-// one value at a time, and its text.
+// The report of `status` and `set`: what the radio says of itself, read in
+// one snapshot of only the fields the report shows, each read from the
+// radio (not Hamlib's cache), and its text.
+const { internals } = require('../native');
 const { call } = require('./target');
 const { table, formatFrequency, formatStrength, formatMode } = require('./print');
 
-// What is read: [key, read(rig, report so far)]; read returns undefined to
-// skip. The frequency must be read; any other reading the radio refuses is
-// left out.
-const statusReaders = [
-  ['frequency', (rig) => rig.getFrequency()],
-  ['mode', (rig) => rig.getMode()],
-  ['vfo', (rig) => rig.getVfo()],
-  ['split', (rig) => rig.getSplit()],
-  ['splitFrequency', (rig, report) => (report.split && report.split.enabled ? rig.getSplitFreq() : undefined)],
-  ['splitMode', (rig, report) => (report.split && report.split.enabled ? rig.getSplitMode() : undefined)],
-  ['ptt', (rig) => rig.getPtt()],
-  ['strength', (rig) => rig.getStrength()],
-  ['supportedLevels', (rig) => rig.getSupportedLevels()],
-  ['supportedFunctions', (rig) => rig.getSupportedFunctions()],
+// The snapshot's fields the report shows; the frequency must be read, any
+// other reading the radio refuses is left out.
+const SHOWN = ['frequency', 'mode', 'vfo', 'split', 'txVfo', 'txFrequency', 'txMode', 'ptt', 'strength'];
+const NEEDED = ['frequency'];
+
+// Read one at a time, for JSON only: the radio is asked only when the
+// report carries them.
+const JSON_ONLY = [
   ['dcd', (rig) => rig.getDcd()],
   ['ctcssTone', (rig) => rig.getCtcssTone()],
   ['dcsCode', (rig) => rig.getDcsCode()],
 ];
 
-async function readStatus(t, report) {
-  for (const [key, read] of statusReaders) {
-    if (key === 'frequency') {
-      report[key] = await call(t, `${t.where}: cannot read the frequency`, () => read(t.rig, report));
-      continue;
-    }
+// The snapshot's fields under the keys and shapes of the report.
+function fromSnapshot(s, report) {
+  report.frequency = s.frequency;
+  if (s.mode !== undefined) report.mode = { mode: s.mode, bandwidth: s.passband };
+  if (s.vfo !== undefined) report.vfo = s.vfo;
+  if (s.split !== undefined) report.split = { enabled: s.split, txVfo: s.txVfo };
+  if (s.txFrequency !== undefined) report.splitFrequency = s.txFrequency;
+  if (s.txMode !== undefined) report.splitMode = { mode: s.txMode, width: s.txPassband };
+  if (s.ptt !== undefined) report.ptt = s.ptt;
+  if (s.strength !== undefined) report.strength = s.strength;
+  return report;
+}
+
+// Reads the report into `report`; with json, also the lists the handle
+// knows and the readings only JSON carries.
+async function readStatus(t, report, { json = false } = {}) {
+  const snapshot = await call(t, `${t.where}: cannot read the frequency`, () => internals.snapshot(t.rig, SHOWN, NEEDED));
+  fromSnapshot(snapshot, report);
+  if (!json) return report;
+  report.supportedLevels = t.rig.getSupportedLevels();
+  report.supportedFunctions = t.rig.getSupportedFunctions();
+  for (const [key, read] of JSON_ONLY) {
     try {
-      const value = await read(t.rig, report);
-      if (value !== undefined) report[key] = value;
+      report[key] = await read(t.rig);
     } catch (_) { /* the radio does not answer this one */ }
   }
   return report;

@@ -3,35 +3,27 @@
 // without opening the radio. They live in the handle, so nothing reaches
 // the radio; --open proves them by opening it once.
 const { UsageError, RADIO_OPTIONS, JSON_OPTION } = require('./options');
-const { target, call, open } = require('./target');
+const { target, call, prepare, open } = require('./target');
+const { SERIAL_SETTINGS } = require('./line');
 const { print, table } = require('./print');
 
-const SERIAL_SETTINGS = ['data_bits', 'stop_bits', 'serial_parity', 'serial_handshake', 'rts_state', 'dtr_state',
-  'rate', 'timeout', 'retry', 'write_delay', 'post_write_delay', 'flushx'];
-
-// A setting of the handle: nothing reaches the radio, so a refusal is the
-// command line's fault.
-async function setting(fn) {
-  try {
-    return await fn();
-  } catch (err) {
-    throw new UsageError(err.message);
+// --ptt and --dcd: this command's older names of --ptt-type and --dcd-type.
+function lineValues(values) {
+  const line = { ...values };
+  for (const [old, option] of [['ptt', 'ptt-type'], ['dcd', 'dcd-type']]) {
+    if (values[old] === undefined) continue;
+    if (values[option] !== undefined) throw new UsageError(`--${old} and --${option} are the same option; give one`);
+    line[option] = values[old];
   }
+  return line;
 }
 
 async function run(values) {
-  const t = target(values);
+  const t = target(lineValues(values));
   const { rig } = t;
   let report;
   try {
-    const changes = values.set === undefined ? [] : values.set.split(',').filter(Boolean);
-    for (const change of changes) {
-      const eq = change.indexOf('=');
-      if (eq <= 0) throw new UsageError(`--set takes NAME=VALUE, not "${change}"`);
-      await setting(() => rig.setSerialConfig(change.slice(0, eq), change.slice(eq + 1)));
-    }
-    if (values.ptt !== undefined) await setting(() => rig.setPttType(values.ptt));
-    if (values.dcd !== undefined) await setting(() => rig.setDcdType(values.dcd));
+    await prepare(t);
     report = { connection: rig.getConnectionInfo(), serial: {} };
     for (const name of SERIAL_SETTINGS) report.serial[name] = await rig.getSerialConfig(name);
     report.pttType = await rig.getPttType();
@@ -53,13 +45,23 @@ async function run(values) {
 }
 
 module.exports = {
-  usage: `  serial [--set NAME=VALUE,...] [--ptt TYPE] [--dcd TYPE] [--open]
-                         show (and change) the serial settings and line types
-                         without opening the radio; --open then opens it once
-`,
+  synopsis: 'serial [--open]',
+  summary: 'show the serial settings and line types (as the radio options leave them) '
+    + 'without opening the radio; --open then opens it once with them',
+  help: {
+    options: [
+      ['--open', 'open the radio once with these settings, to prove them'],
+      ['--ptt T, --dcd T', 'the same as --ptt-type and --dcd-type'],
+    ],
+    examples: [
+      'serial --model ts2000 --port /dev/ttyUSB0',
+      'serial --model ts2000 --port /dev/ttyUSB0 --set rate=9600,serial_parity=Even --ptt-type RTS',
+      'serial --model IC-7300 --port /dev/ttyUSB0 --set rate=19200 --open',
+    ],
+  },
   options: {
     ...RADIO_OPTIONS, ...JSON_OPTION,
-    set: { type: 'string' }, ptt: { type: 'string' }, dcd: { type: 'string' }, open: { type: 'boolean' },
+    ptt: { type: 'string' }, dcd: { type: 'string' }, open: { type: 'boolean' },
   },
   run,
 };

@@ -3,7 +3,7 @@
 // programs over rigctld's and flrig's protocols (and the panel), until
 // interrupted; then unkey, close and exit 0. The server is loaded only for
 // this command.
-const { UsageError, RADIO_OPTIONS, positiveCount } = require('./options');
+const { UsageError, RADIO_OPTIONS, timerCount } = require('./options');
 const { radioTarget, open } = require('./target');
 const { untilSignal } = require('./until-signal');
 
@@ -15,9 +15,9 @@ const address = (value) => (value === 'off' ? false : value);
 
 async function run(values) {
   const { serve } = require('../serve');
-  const poll = positiveCount(values.poll, '--poll', 'milliseconds');
+  const poll = timerCount(values.poll, '--poll', 'milliseconds');
   const maxTransmitMs = (values['max-transmit'] === undefined ? DEFAULT_MAX_TRANSMIT_S
-    : positiveCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
+    : timerCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
   const options = {
     rigctld: address(values.rigctld),
     flrig: address(values.flrig),
@@ -57,18 +57,27 @@ async function run(values) {
 }
 
 module.exports = {
-  usage: `  serve [--rigctld HOST:PORT] [--flrig HOST:PORT] [--panel HOST:PORT] [--allow NETS]
-        [--max-transmit S] [--poll MS] [--vfo]
-                         share the radio with other programs until interrupted:
-                         rigctld's protocol (default 127.0.0.1:4532) and flrig's
-                         (default 127.0.0.1:12345; "off" turns one off), the
-                         panel when asked; any address but the loopback needs
-                         --allow with the clients' addresses or networks;
-                         PTT is dropped after S seconds (default 180); what
-                         is read from the radio is shared for MS milliseconds
-                         (default 1000; with --panel also how often its page
-                         is updated); --vfo: rigctld's VFO argument form
-`,
+  synopsis: 'serve [--rigctld HOST:PORT] [--flrig HOST:PORT] [--panel HOST:PORT] [--allow NETS] '
+    + '[--max-transmit S] [--poll MS] [--vfo]',
+  summary: 'share the radio with other programs until interrupted, over rigctld\'s and flrig\'s protocols '
+    + '(and the panel when asked)',
+  help: {
+    options: [
+      ['--rigctld HOST:PORT', 'rigctld\'s protocol (default 127.0.0.1:4532; "off" turns it off)'],
+      ['--flrig HOST:PORT', 'flrig\'s XML-RPC (default 127.0.0.1:12345; "off" turns it off)'],
+      ['--panel HOST:PORT', 'the panel\'s page too'],
+      ['--allow NETS', 'the clients\' addresses or networks, needed for any address but the loopback'],
+      ['--max-transmit S', `PTT is dropped after S seconds (default ${DEFAULT_MAX_TRANSMIT_S})`],
+      ['--poll MS', 'what is read from the radio is shared for MS milliseconds (default 1000; with --panel '
+        + 'also how often its page is updated)'],
+      ['--vfo', 'rigctld\'s VFO argument form (as rigctld --vfo)'],
+    ],
+    examples: [
+      'serve --model ts2000 --port /dev/ttyUSB0 --set rate=9600',
+      'serve --model IC-7300 --port /dev/ttyUSB0 --flrig off --panel 127.0.0.1:8073',
+      'serve --model ts2000 --port /dev/ttyUSB0 --rigctld 0.0.0.0:4532 --allow 192.168.1.0/24',
+    ],
+  },
   options: {
     ...RADIO_OPTIONS,
     ...Object.fromEntries(PROTOCOLS.map((name) => [name, { type: 'string' }])),

@@ -9,8 +9,9 @@ function run(values) {
 }
 
 module.exports = {
-  usage: `  version                print Hamlib's version
-`,
+  synopsis: 'version',
+  summary: 'print Hamlib\'s version',
+  help: { examples: ['version', 'version --json'] },
   options: JSON_OPTION,
   run,
 };

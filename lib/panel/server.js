@@ -187,7 +187,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     try {
       return { status: await pending };
     } catch (err) {
-      throw new Refusal(err.message === 'Radio is offline' ? 503 : 502, err.message);
+      throw new Refusal(err.code === 'MOVANE_OFFLINE' ? 503 : 502, err.message);
     }
   }
 

@@ -1,35 +1,43 @@
 'use strict';
 // Radio's options, checked once when it is made.
+const { CODES, withCode } = require('../errors');
+
 const DEFAULT_POLL_MS = 250;
 const DEFAULT_RECONNECT = { first: 500, max: 10000 };
 // The longest wait a Node timer holds: a longer one fires after 1 ms.
 const LONGEST_TIMER_MS = 2 ** 31 - 1;
 
+const refuse = (message) => withCode(new TypeError(message), CODES.INVALID_ARGUMENT);
+
 // A number of milliseconds a timer can wait; what names it in the error.
 function timerMs(value, what) {
   if (typeof value !== 'number' || !(value > 0) || !Number.isFinite(value)) {
-    throw new TypeError(`${what} must be a positive number of milliseconds`);
+    throw refuse(`${what} must be a positive number of milliseconds`);
   }
-  if (value > LONGEST_TIMER_MS) throw new RangeError(`${what} must be at most ${LONGEST_TIMER_MS} milliseconds`);
+  if (value > LONGEST_TIMER_MS) {
+    throw withCode(new RangeError(`${what} must be at most ${LONGEST_TIMER_MS} milliseconds`), CODES.OUT_OF_RANGE);
+  }
   return value;
 }
 
-// { poll, reconnect, maxTransmitMs } -> { pollSet, poll, reconnect: false | { first, max }, maxTransmitMs (0: off) }
+// { poll, reconnect, maxTransmitMs, network } -> { pollSet, poll, reconnect: false | { first, max },
+// maxTransmitMs (0: off), movane: Movane's own options (network, which Movane checks) }
 function readOptions(options = {}) {
-  if (options === null || typeof options !== 'object') throw new TypeError('Radio options must be an object');
+  if (options === null || typeof options !== 'object') throw refuse('Radio options must be an object');
   const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0 };
   if (read.pollSet) read.poll = timerMs(options.poll, 'poll');
   if (options.reconnect === false) {
     read.reconnect = false;
   } else if (options.reconnect !== undefined) {
     if (options.reconnect === null || typeof options.reconnect !== 'object') {
-      throw new TypeError('reconnect must be false or { first, max }');
+      throw refuse('reconnect must be false or { first, max }');
     }
     const { first = DEFAULT_RECONNECT.first, max = Math.max(first, DEFAULT_RECONNECT.max) } = options.reconnect;
     read.reconnect = { first: timerMs(first, 'reconnect.first'), max: timerMs(max, 'reconnect.max') };
-    if (read.reconnect.max < read.reconnect.first) throw new TypeError('reconnect.max must not be less than reconnect.first');
+    if (read.reconnect.max < read.reconnect.first) throw refuse('reconnect.max must not be less than reconnect.first');
   }
   if (options.maxTransmitMs !== undefined) read.maxTransmitMs = timerMs(options.maxTransmitMs, 'maxTransmitMs');
+  read.movane = options.network === undefined ? undefined : { network: options.network };
   return read;
 }
 

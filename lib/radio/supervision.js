@@ -5,24 +5,23 @@
 // doubles up to a limit. Each open, close, destroy and loss starts a new
 // era; an outcome of an earlier era says nothing of the radio now.
 
-// Hamlib's texts for a line or daemon connection that is gone (getVfo words
-// its own), and for a radio that did not answer.
-const LOST = new Set(['IO error', 'I/O error during VFO query']);
-const TIMED_OUT = new Set(['Communication timed out', 'Timeout during VFO query']);
+// The codes of a line or daemon connection that is gone, and of a radio
+// that did not answer (Hamlib words either differently by version and call).
+const LOST = new Set(['RIG_EIO']);
+const TIMED_OUT = new Set(['RIG_ETIMEOUT']);
 const TIMEOUTS_BEFORE_OFFLINE = 3;
 // And the failures after which a command may still have reached the radio.
-const MAY_HAVE_REACHED = new Set([...LOST, ...TIMED_OUT, 'Protocol error',
-  'Command performed, but arg truncated, result not guaranteed']);
+const MAY_HAVE_REACHED = new Set([...LOST, ...TIMED_OUT, 'RIG_EPROTO', 'RIG_ETRUNC']);
 
 function mayHaveReached(err) {
-  return MAY_HAVE_REACHED.has(err && err.message);
+  return MAY_HAVE_REACHED.has(err && err.code);
 }
 
 // And those of a call the radio (or the daemon's) does not have.
-const UNAVAILABLE = new Set(['Feature not available', 'Feature not implemented']);
+const UNAVAILABLE = new Set(['RIG_ENAVAIL', 'RIG_ENIMPL']);
 
 function unavailable(err) {
-  return UNAVAILABLE.has(err && err.message);
+  return UNAVAILABLE.has(err && err.code);
 }
 
 class Supervisor {
@@ -87,10 +86,10 @@ class Supervisor {
 
   #failed(err) {
     if (!this.#following || this.#offline) return;
-    const message = err && err.message;
-    if (TIMED_OUT.has(message)) {
+    const code = err && err.code;
+    if (TIMED_OUT.has(code)) {
       if (++this.#timeouts < TIMEOUTS_BEFORE_OFFLINE) return;
-    } else if (!LOST.has(message)) {
+    } else if (!LOST.has(code)) {
       this.#timeouts = 0;
       return;
     }

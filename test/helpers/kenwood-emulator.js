@@ -3,18 +3,20 @@
 // pseudo-terminal whose other side is a loopback TCP connection to the small
 // responder below, which answers Hamlib's ASCII commands ("XX...;").
 //
-//   const emu = await start({ silent: false });
+//   const emu = await start({ silent: false, rate: 9600 });
 //   new Movane(2014, emu.path) ...
 //   emu.received   // every command, without its ";", in arrival order
 //   emu.receivedAt // performance.now() of each of them
 //   emu.state      // the radio's values (FA, FB, MD, ...); tests may change them
 //   emu.setSilent(true)   // keep reading and recording, answer nothing
 //   emu.setDelay(30)      // answer each command 30 ms late (a slow radio)
+//   rate: a radio whose line runs at that rate only: while the line is set
+//         to another, it hears noise and answers nothing
 //   emu.ignore('RX')      // take these commands (recorded, no error) and do nothing
 //   emu.ignore()          // obey every command again
 //   await emu.unplug(); await emu.plug()   // the serial line goes away, comes back
 //   await emu.stop()
-const { spawn } = require('child_process');
+const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const net = require('net');
 const os = require('os');
@@ -68,6 +70,8 @@ function answer(state, command) {
   if (Object.prototype.hasOwnProperty.call(state, key)) {
     if (arg === '') return `${key}${state[key]};`;
     state[key] = /^F[AB]$/.test(key) ? arg.padStart(11, '0') : arg;
+    // Selecting the receive VFO selects it for transmit too (no split).
+    if (key === 'FR') state.FT = arg;
     return '';
   }
   return '?;';
@@ -87,7 +91,10 @@ function waitFor(what, check, ms = 5000) {
   });
 }
 
-async function start({ silent = false } = {}) {
+// The speed the pseudo-terminal is set to, as the program on it set it.
+const lineRate = (device) => Number(execFileSync('stty', ['-F', device, 'speed'], { encoding: 'utf8' }).trim());
+
+async function start({ silent = false, rate } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'movane-pty-'));
   const link = path.join(dir, 'ttyTS2000');
   const state = { ...INITIAL_STATE };
@@ -97,6 +104,9 @@ async function start({ silent = false } = {}) {
   let delay = 0;
   let ignored = new Set();
   let socket = null;
+  // Whether the line runs at the radio's rate: judged at each ID, the first
+  // command of every open (and the one after every setting).
+  let heard = true;
 
   const server = net.createServer((s) => {
     if (socket) { s.destroy(); return; }
@@ -112,7 +122,8 @@ async function start({ silent = false } = {}) {
         pending = pending.slice(end + 1);
         received.push(command);
         receivedAt.push(performance.now());
-        if (quiet || ignored.has(command.slice(0, 2))) continue;
+        if (rate !== undefined && command === 'ID') heard = lineRate(fs.realpathSync(link)) === rate;
+        if (quiet || !heard || ignored.has(command.slice(0, 2))) continue;
         const reply = answer(state, command);
         if (!reply) continue;
         if (delay > 0) setTimeout(() => { if (!s.destroyed) s.write(reply, 'latin1'); }, delay);

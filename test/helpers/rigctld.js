@@ -49,6 +49,9 @@ async function startRigctld({ model = 1, args = ['-P', 'RIG'], port } = {}) {
     proc.kill('SIGKILL');
     throw new Error(`rigctld on port ${port} did not answer: ${stderr}`);
   }
+  // rigctld can reset a client that connects in the instant after the
+  // probe's connection closed; a short pause lets it settle.
+  await new Promise((r) => setTimeout(r, 200));
   let stopped = false;
   const stop = async (signal = 'SIGTERM') => {
     if (!stopped && proc.exitCode === null) {

@@ -6,6 +6,7 @@ async function radio(): Promise<void> {
   const options: RadioOptions = { poll: 100, reconnect: { first: 500, max: 10000 }, maxTransmitMs: 180000 };
   const r = new Radio(2014, '/dev/ttyUSB0', options);
   const dummy = new Radio(1, { reconnect: false });
+  const direct = new Radio(2014, '127.0.0.1:4600', { network: 'direct', poll: 250 });
   const plain: Movane = r;
   await r.open();
   const state: RadioState = await r.getState();
@@ -25,7 +26,8 @@ async function radio(): Promise<void> {
   });
   const n: number = r.listenerCount('change');
   await r.setPtt(false);
+  const same: Radio = r.unref().ref();
   await r.close();
-  void [plain, dummy, frequency, last, online, n];
+  void [plain, dummy, frequency, last, online, n, same, direct];
 }
 void radio;

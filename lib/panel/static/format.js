@@ -22,7 +22,28 @@
     return `S${Math.max(0, Math.round(9 + db / 6))} (${db} dB)`;
   }
 
+  // "14.074" is MHz, "14074" kHz, "14074000" Hz, as the panel reads a number
+  // typed without a unit.
+  function byMagnitude(value) {
+    return value < 1e3 ? 1e6 : value < 1e6 ? 1e3 : 1;
+  }
+
+  const UNITS = { hz: 1, k: 1e3, khz: 1e3, m: 1e6, mhz: 1e6, g: 1e9, ghz: 1e9 };
+  /**
+   * "14.074M", "7074k", "7,074 kHz", "14074000" -> Hz (NaN when it is none of
+   * these); a number without a unit is scaled by bare(value).
+   */
+  function parseFrequency(text, bare = byMagnitude) {
+    const m = /^(\d+(?:[.,]\d*)?|[.,]\d+)([a-z]*)$/i.exec(String(text).replace(/[\s_]/g, ''));
+    if (!m) return NaN;
+    const value = Number(m[1].replace(',', '.'));
+    const unit = m[2].toLowerCase();
+    if (unit) return Object.prototype.hasOwnProperty.call(UNITS, unit) ? Math.round(value * UNITS[unit]) : NaN;
+    return Math.round(value * bare(value));
+  }
+
   exports.formatFrequency = formatFrequency;
+  exports.parseFrequency = parseFrequency;
   exports.formatWidth = formatWidth;
   exports.formatStrength = formatStrength;
 }(typeof module === 'object' ? module.exports : (window.movaneFormat = {})));

@@ -4,7 +4,7 @@
 'use strict';
 
 (function panel() {
-  const { formatWidth, formatStrength } = window.movaneFormat;
+  const { formatWidth, formatStrength, parseFrequency } = window.movaneFormat;
   const token = new URLSearchParams(window.location.search).get('token');
   const query = token ? `?token=${encodeURIComponent(token)}` : '';
   const $ = (id) => document.getElementById(id);
@@ -85,17 +85,6 @@
     const from = tuneTarget !== null ? tuneTarget : Number(el.frequency.dataset.hz);
     tuneTo(Math.max(0, from + (event.deltaY < 0 ? step : -step)));
   }, { passive: false });
-
-  // "14.074" is MHz, "14074" kHz, "14074000" Hz; a unit may be given.
-  const UNITS = { hz: 1, k: 1e3, khz: 1e3, m: 1e6, mhz: 1e6, g: 1e9, ghz: 1e9 };
-  function parseFrequency(text) {
-    const m = /^(\d+(?:[.,]\d*)?|[.,]\d+)([a-z]*)$/i.exec(text.replace(/[\s_]/g, ''));
-    if (!m) return NaN;
-    const value = Number(m[1].replace(',', '.'));
-    const unit = m[2].toLowerCase();
-    if (unit) return Object.prototype.hasOwnProperty.call(UNITS, unit) ? Math.round(value * UNITS[unit]) : NaN;
-    return Math.round(value * (value < 1e3 ? 1e6 : value < 1e6 ? 1e3 : 1));
-  }
 
   el.tune.addEventListener('submit', (event) => {
     event.preventDefault();
