@@ -366,6 +366,15 @@ Napi::Value SetNamedLevel(const Napi::CallbackInfo& info) {
   });
 }
 
+#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
+Napi::Value StopVoiceMemName(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = OpenMovane(info);
+  vfo_t vfo;
+  if (!owner || !VfoArgument(info, 1, &vfo)) return info.Env().Null();
+  return StartWorker<StopVoiceMemNameAsyncWorker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
+}
+#endif
+
 Napi::Value GetInfo(const Napi::CallbackInfo& info) {
   NodeMovane* owner = OpenMovane(info);
   if (!owner) return info.Env().Null();
@@ -512,6 +521,9 @@ Napi::Object ServedInternals(Napi::Env env) {
   served.Set("getLevel", Napi::Function::New(env, GetNamedLevel, "getLevel"));
   served.Set("setLevel", Napi::Function::New(env, SetNamedLevel, "setLevel"));
   served.Set("getInfo", Napi::Function::New(env, GetInfo, "getInfo"));
+#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
+  served.Set("stopVoiceMem", Napi::Function::New(env, StopVoiceMemName, "stopVoiceMem"));
+#endif
   // What rigctld's \hamlib_version prints below the version.
   served.Set("copyright", hamlib_copyright);
   return served;

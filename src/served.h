@@ -136,6 +136,16 @@ struct SetNamedLevelAsyncWorker : RigWorker<SetNamedLevelAsyncWorker> {
   int Call(RIG* rig);
 };
 
+#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
+// What rigctld's \stop_voice_mem asks, from 4.6 on: a voice memory on air
+// stopped.
+struct StopVoiceMemNameAsyncWorker : RigWorker<StopVoiceMemNameAsyncWorker> {
+  using RigWorker::RigWorker;
+  vfo_t vfo = RIG_VFO_CURR;
+  int Call(RIG* rig) { return rig_stop_voice_mem(rig, vfo); }
+};
+#endif
+
 struct GetInfoAsyncWorker : RigWorker<GetInfoAsyncWorker> {
   using RigWorker::RigWorker;
   bool has = false;
@@ -152,7 +162,8 @@ struct GetInfoAsyncWorker : RigWorker<GetInfoAsyncWorker> {
 // getVfo(movane),
 // getSplit(movane, vfo),
 // getLevel(movane, vfo, level),
-// setLevel(movane, vfo, level, text), getInfo(movane), copyright }, VFOs,
+// setLevel(movane, vfo, level, text), getInfo(movane), copyright, and from
+// Hamlib 4.6 stopVoiceMem(movane, vfo) }, VFOs,
 // modes and levels by Hamlib's names.
 Napi::Object ServedInternals(Napi::Env env);
 

@@ -41,6 +41,8 @@ const SCRIPT = [
   '2 0.5 14074000 USB', '4 25000 14074000 USB',
   // What the daemon itself keeps: transceive (long gone), the mode lock.
   'set_trn ON', 'get_trn', 'set_lock_mode 1', 'get_lock_mode', 'M LSB 0', 'm', 'set_lock_mode 0', 'get_lock_mode',
+  // Failures, each with its status: no PTT type, no Morse to stop.
+  'T 1', 't', 'stop_morse',
 ];
 
 // The same in the VFO argument form: rigctl reads a VFO before the
@@ -126,6 +128,8 @@ const LINES = [
   '\\get_mode_bandwidths FOO', '\\hamlib_version', 'L AF 0,5', 'l AF',
   // The split's transmit frequency and mode in one request.
   'k', '+k', 'K 14080000 CW 500', 'k',
+  // Failures with Hamlib's statuses, in both forms.
+  't', '+T 1', 'L NO_SUCH_LEVEL 1', 'l NO_SUCH_LEVEL', '+\\wait_morse', '\\stop_voice_mem', '\\reset 0', 'U NO_SUCH 1', 'E 1000',
 ];
 
 test('every line of the protocol is answered with the same bytes by rigctld and movane serve', async (t) => {

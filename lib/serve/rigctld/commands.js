@@ -255,7 +255,7 @@ const ROWS = [
     const ch = int(channel);
     return ctx.write(() => ctx.radio.sendVoiceMem(ch, ctx.vfo));
   }],
-  [0xab, 'stop_voice_mem', { vfo: false, since: 406 }, (ctx) => ctx.write(() => ctx.radio.stopVoiceMem())],
+  [0xab, 'stop_voice_mem', { vfo: false, since: 406 }, (ctx) => ctx.write(() => served.stopVoiceMem(ctx.radio, ctx.vfoName))],
   [0x8b, 'get_dcd', { out: ['DCD'], vfo: BEFORE_4_6 }, async (ctx) => [(await ctx.call(() => ctx.radio.getDcd(ctx.vfo))) ? '1' : '0']],
   ['2', 'power2mW', { in: ['Power [0.0..1.0]', 'Frequency', 'Mode'], out: ['Power mW'], vfo: false }, async (ctx, [power, freq, mode]) => {
     const p = float(power);
