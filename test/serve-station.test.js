@@ -43,16 +43,19 @@ async function station(t, options = {}, { quick = false } = {}) {
 async function pollers(port, count) {
   const clients = await Promise.all(Array.from({ length: count }, () => lineClient(port)));
   let running = true;
+  let requests = 0;
   const last = clients.map(() => null);
   const loops = clients.map(async (c, i) => {
     while (running) {
       const [freq] = await c.ask('f\nm\nt\n', 4);
       last[i] = Number(freq);
+      requests++;
       await new Promise((resolve) => setTimeout(resolve, 200));
     }
   });
   return {
     last,
+    requests: () => requests,
     async stop() {
       running = false;
       await Promise.all(loops);
@@ -61,24 +64,52 @@ async function pollers(port, count) {
   };
 }
 
-// The radio's commands during `slots` whole poll intervals of polling by `count` clients.
+const INTERVALS = 4;
+
+// The radio's commands during `slots` poll intervals of polling by `count`
+// clients, from the middle of an interval of the hub's clock (so the window
+// holds `slots` of its starts, each far from the window's ends), and the
+// clients' requests meanwhile.
 async function commandsWhilePolling(emu, port, count, slots) {
   const polling = await pollers(port, count);
-  // Start at the beginning of an interval, after a first round.
-  await new Promise((resolve) => setTimeout(resolve, 2 * POLL_MS - (Date.now() % POLL_MS)));
+  // After a first round.
+  await new Promise((resolve) => setTimeout(resolve, 2.5 * POLL_MS - (Date.now() % POLL_MS)));
   const from = emu.received.length;
+  const asked = polling.requests();
   await new Promise((resolve) => setTimeout(resolve, slots * POLL_MS));
   const commands = emu.received.slice(from);
+  const requests = polling.requests() - asked;
   await polling.stop();
-  return commands;
+  return { clients: count, commands, requests };
+}
+
+// How often each command was heard.
+function counts(commands) {
+  const seen = new Map();
+  for (const c of commands) seen.set(c, (seen.get(c) || 0) + 1);
+  return seen;
 }
 
 test('four clients polling frequency, mode and PTT cost the radio no more commands than one', async (t) => {
   const { emu, port } = await station(t);
-  const one = await commandsWhilePolling(emu, port, 1, 3);
-  const four = await commandsWhilePolling(emu, port, 4, 3);
-  assert.ok(one.length > 0, "the radio was read");
-  assert.ok(four.length <= one.length, `4 clients: ${four.length} commands (${four}), 1 client: ${one.length} (${one})`);
+  const one = await commandsWhilePolling(emu, port, 1, INTERVALS);
+  const four = await commandsWhilePolling(emu, port, 4, INTERVALS);
+  assert.ok(one.commands.length > 0, 'the radio was read');
+  // A window from the middle of an interval holds the first reads of
+  // INTERVALS intervals; one more for a read a loaded machine delayed.
+  // Reads not shared cost about one for each of Hamlib's cache periods
+  // (500 ms), so more than that.
+  for (const run of [one, four]) {
+    for (const [command, count] of counts(run.commands)) {
+      assert.ok(count <= INTERVALS + 1, `${run.clients} clients, ${run.requests} requests: ${command} heard `
+        + `${count} times in ${INTERVALS} intervals (${run.commands})`);
+    }
+  }
+  // Nothing the one client did not cost.
+  const kinds = new Set(one.commands);
+  assert.deepStrictEqual(four.commands.filter((c) => !kinds.has(c)), [], `4 clients: ${four.commands}, 1 client: ${one.commands}`);
+  // Enough requests that reads not shared would have shown.
+  assert.ok(four.requests > 4 * INTERVALS, `4 clients asked only ${four.requests} times`);
 });
 
 test('a dial change reaches every polling client within the poll interval and one read', async (t) => {
