@@ -650,6 +650,8 @@ export interface ServeOptions {
   limits?: { clients?: number; idleMs?: number; lineBytes?: number; requestBytes?: number };
   /** The panel's title. */
   title?: string;
+  /** For a Radio not open yet: opens it once the ports are bound (a port in use fails first); clients' requests wait for it. */
+  open?: () => Promise<unknown>;
 }
 
 /** A client of the served radio, as the station shows it. */

@@ -4,12 +4,14 @@
 // transmitter is keyed while a client holds PTT and unkeyed when none does.
 const test = require('node:test');
 const assert = require('node:assert');
+const net = require('net');
 const path = require('path');
 const { performance } = require('perf_hooks');
 const emulator = require('./helpers/kenwood-emulator');
 const { freePort } = require('./helpers/rigctld');
 const { lineClient } = require('./helpers/line-client');
 const { startServe } = require('./helpers/serve');
+const { runCli, startCli } = require('./helpers/cli');
 const { until } = require('./helpers/until');
 const { TS2000 } = require('./helpers/radio');
 
@@ -239,4 +241,55 @@ test('SIGTERM to movane serve while a client keys: RX before it exits, exit stat
   const rx = lastAt(emu, 'RX');
   assert.ok(rx > keyed && rx < exited, 'RX; after TX; and before the exit');
   assert.match(served.stderr(), /client 1 \(rigctld\) connected from 127\.0\.0\.1:\d+/);
+});
+
+// Connects to port, trying again while nothing listens there and the
+// command runs.
+async function connectWhenListening(port, run) {
+  for (;;) {
+    try {
+      return await lineClient(port);
+    } catch (err) {
+      if (err.code !== 'ECONNREFUSED') throw err;
+      if (run.child.exitCode !== null || run.child.signalCode !== null) throw new Error(`it ended: ${run.stderr}`);
+      await sleep(20);
+    }
+  }
+}
+
+test('movane serve binds its ports before it opens the radio: one in use fails with the radio untouched', async (t) => {
+  const emu = await emulator.start();
+  t.after(() => emu.stop());
+  const busy = net.createServer();
+  await new Promise((resolve) => busy.listen(0, '127.0.0.1', resolve));
+  t.after(() => new Promise((resolve) => busy.close(resolve)));
+  const taken = `127.0.0.1:${busy.address().port}`;
+  const free = `127.0.0.1:${await freePort()}`;
+  // [rigctld, flrig]: the first port bound, or the second.
+  for (const [rigctld, flrig] of [[taken, 'off'], [free, taken]]) {
+    const r = await runCli(['serve', '--model', String(TS2000), '--port', emu.path, '--rigctld', rigctld, '--flrig', flrig]);
+    assert.notStrictEqual(r.status, 0, r.stdout);
+    assert.match(r.stderr, /EADDRINUSE/);
+    assert.deepStrictEqual(emu.received, [], `--rigctld ${rigctld} --flrig ${flrig}`);
+  }
+});
+
+test('a client connecting while the radio opens is answered once it is open', async (t) => {
+  const emu = await emulator.start();
+  t.after(() => emu.stop());
+  // An open of several commands, each answered late (seconds in all).
+  emu.setDelay(400);
+  const port = await freePort();
+  const run = startCli(['serve', '--model', String(TS2000), '--port', emu.path, '--rigctld', `127.0.0.1:${port}`,
+    '--flrig', 'off', '--set', 'timeout=2000']);
+  t.after(() => run.kill());
+  const c = await connectWhenListening(port, run);
+  t.after(() => c.socket.destroy());
+  assert.deepStrictEqual(run.lines, [], 'connected before the radio was open');
+  assert.ok(!emu.received.includes('MD'), `the open was over: ${emu.received}`);
+  const [freq] = await within(30000, 'f', c.ask('f\n'));
+  assert.strictEqual(freq, '14250000');
+  assert.match(run.lines.join('\n'), /rigctld protocol on/);
+  emu.setDelay(0);
+  assert.deepStrictEqual(await run.stop(), { code: 0, signal: null });
 });

@@ -4,7 +4,7 @@
 // interrupted; then unkey, close and exit 0. The server is loaded only for
 // this command.
 const { UsageError, RADIO_OPTIONS, timerCount } = require('./options');
-const { radioTarget, open } = require('./target');
+const { radioTarget, prepare, open } = require('./target');
 const { untilSignal } = require('./until-signal');
 
 const DEFAULT_MAX_TRANSMIT_S = 180;
@@ -37,8 +37,10 @@ async function run(values) {
   const t = radioTarget(values, { maxTransmitMs, ...(options.panel && poll !== undefined ? { poll } : {}) });
   let server;
   try {
-    await open(t);
-    server = await serve(t.rig, { ...options, title: t.title });
+    // The line settings and the title first; the ports are bound before
+    // the radio opens, so a port in use fails with nothing opened.
+    await prepare(t);
+    server = await serve(t.rig, { ...options, title: t.title, open: () => open(t) });
   } catch (err) {
     await t.rig.destroy().catch(() => {});
     throw err;

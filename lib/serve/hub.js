@@ -140,6 +140,12 @@ class Hub extends EventEmitter {
     return this.#taken(this.#description, () => this.describe(client));
   }
 
+  // Every job waits for opened (a promise: the radio being opened); resolves
+  // or rejects as it does.
+  after(opened) {
+    return this.#queue.run(null, () => opened, 'transmitter');
+  }
+
   // Every hold released and the radio unkeyed; the hub lets the radio go.
   async close() {
     this.radio.off('transmit-timeout', this.#onTimeout);

@@ -62,11 +62,15 @@ function readOptions(options = {}) {
  * Serves an open Radio. options: { rigctld, flrig, panel (addresses, see
  * addressOption), allow (addresses and networks besides the loopback that
  * may connect; needed to listen beyond it), poll (ms a read stays fresh),
- * vfoMode (rigctld's VFO argument form), limits, title }. Resolves
- * { addresses, hub, station(), close() } once every server listens.
+ * vfoMode (rigctld's VFO argument form), limits, title, open (for a Radio
+ * not open yet: a function that opens it, called once the protocols'
+ * ports are bound, so a port in use fails before the radio is opened;
+ * clients' requests wait for it) }. Resolves { addresses, hub, station(),
+ * close() } once every server listens (and the radio is open).
  */
 async function serve(radio, options = {}) {
   const { wanted, allowed, poll, limits, vfoMode, title } = readOptions(options);
+  if (options.open !== undefined && typeof options.open !== 'function') throw new TypeError('open must be a function');
   const hub = new Hub(radio, { poll });
   const servers = {};
   const closeAll = async () => {
@@ -76,6 +80,8 @@ async function serve(radio, options = {}) {
   try {
     if (wanted.rigctld) servers.rigctld = await serveRigctld(hub, wanted.rigctld, { allowed, limits, vfoMode });
     if (wanted.flrig) servers.flrig = await require('./flrig/server').serveFlrig(hub, wanted.flrig, { allowed, limits });
+    // The panel's page needs the open radio: its port is bound after the open.
+    if (options.open) await hub.after(Promise.resolve().then(options.open));
     if (wanted.panel) {
       const { servePanel } = require('./panel');
       servers.panel = await servePanel(hub, wanted.panel, { title });
