@@ -29,6 +29,7 @@ class Session {
   #inputEnded = false;
   // The separator of the extended form asked for and not yet used.
   #separator = null;
+  #ctx = null;
 
   constructor(socket, hub, client, { vfoMode = false, lineBytes }) {
     this.#socket = socket;
@@ -140,8 +141,9 @@ class Session {
     const sep = extended ? separator : '\n';
     if (fault === 'missing') return `RPRT ${RIG_EINVAL}\n`;
     const vfoText = this.state.vfoMode ? ` ${vfo === null ? 'currVFO' : vfo}` : '';
-    const header = extended && !checkVfo ? `${command.name}:${vfoText}${args.map((a) => ` ${a}`).join('')}${sep}` : '';
-    this.#hub.note(this.#client, `${command.name}${args.map((a) => ` ${a}`).join('')}`);
+    const argText = args.length === 0 ? '' : ` ${args.join(' ')}`;
+    const header = extended && !checkVfo ? `${command.name}:${vfoText}${argText}${sep}` : '';
+    this.#hub.note(this.#client, argText === '' ? command.name : `${command.name}${argText}`);
     let result;
     try {
       result = query ? await this.#list(command) : await command.run(this.#context(vfo, extended), args);
@@ -164,28 +166,37 @@ class Session {
     return { text: `${description[command.query]}\n` };
   }
 
-  // What a command's run() works with.
+  // What a command's run() works with: one object for the session, its
+  // VFO and form set for each command (the session runs one command at a
+  // time), so that a request makes none of it anew.
   #context(vfoToken, extended) {
+    if (!this.#ctx) this.#ctx = this.#makeContext();
+    const ctx = this.#ctx;
+    ctx.extended = extended;
+    ctx.vfo = ctx.moduleVfo(vfoToken);
+    // Hamlib's name of the VFO addressed, for the requests in its terms.
+    ctx.vfoName = vfoToken === null ? 'currVFO' : vfoToken;
+    return ctx;
+  }
+
+  #makeContext() {
     const hub = this.#hub;
     const client = this.#client;
-    const moduleVfo = (name) => {
-      if (name === null || name === 'currVFO' || name === 'VFO' || name === 'RX' || name === 'TX') return undefined;
-      if (VFO_OF_NAME[name]) return VFO_OF_NAME[name];
-      // The radio's own name for its current VFO ("Main") is the current VFO.
-      if (name === hub.vfoName) return undefined;
-      return unaddressable(name);
-    };
-    const vfo = moduleVfo(vfoToken);
     return {
       hub,
       client,
       radio: hub.radio,
       session: this.state,
-      extended,
-      vfo,
-      // Hamlib's name of the VFO addressed, for the requests in its terms.
-      vfoName: vfoToken === null ? 'currVFO' : vfoToken,
-      moduleVfo,
+      extended: false,
+      vfo: undefined,
+      vfoName: 'currVFO',
+      moduleVfo: (name) => {
+        if (name === null || name === 'currVFO' || name === 'VFO' || name === 'RX' || name === 'TX') return undefined;
+        if (VFO_OF_NAME[name]) return VFO_OF_NAME[name];
+        // The radio's own name for its current VFO ("Main") is the current VFO.
+        if (name === hub.vfoName) return undefined;
+        return unaddressable(name);
+      },
       read: (key, call, fromState) => hub.read(client, key, call, fromState),
       write: (call) => hub.write(client, call),
       call: (fn) => hub.call(client, fn),
