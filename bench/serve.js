@@ -53,6 +53,7 @@ async function start(kind) {
   }
   await sleep(300);
   return {
+    kind,
     emu,
     port,
     pid: proc.pid,
@@ -72,14 +73,20 @@ async function poll(server, count, periodMs, seconds, all = true, warmup = 1) {
   const clients = await Promise.all(Array.from({ length: count }, () => lineClient(server.port)));
   let running = true;
   const waits = [];
+  let lost = 0;
   const loops = clients.map(async (c, i) => {
     await sleep((periodMs / count) * i);
-    while (running) {
-      const started = performance.now();
-      await c.ask('f\n');
-      waits.push(performance.now() - started);
-      if (all) await c.ask('m\nt\n', 3);
-      await sleep(periodMs);
+    try {
+      while (running) {
+        const started = performance.now();
+        await answered(c.ask('f\n'));
+        waits.push(performance.now() - started);
+        if (all) await answered(c.ask('m\nt\n', 3));
+        await sleep(periodMs);
+      }
+    } catch (err) {
+      // A client left without its answer stops polling, and is told of.
+      lost++;
     }
   });
   await sleep(warmup * 1000);
@@ -93,7 +100,16 @@ async function poll(server, count, periodMs, seconds, all = true, warmup = 1) {
   running = false;
   await Promise.all(loops);
   for (const c of clients) c.socket.destroy();
+  if (lost > 0) console.error(`${server.kind}: ${lost} of ${count} clients got no answer within ${ANSWER_MS} ms and stopped`);
   return { commands: commands / seconds, wait: median(waits), cpu };
+}
+
+const ANSWER_MS = 10000;
+// The answer, or a failure once it is ANSWER_MS late.
+function answered(answer) {
+  let timer;
+  const late = new Promise((resolve, reject) => { timer = setTimeout(() => reject(new Error('no answer')), ANSWER_MS); });
+  return Promise.race([answer, late]).finally(() => clearTimeout(timer));
 }
 
 // The process's user and system time, in seconds.

@@ -184,14 +184,10 @@ std::string Settings(RIG* rig) {
   return text;
 }
 
+// The Movane argument, open.
 NodeMovane* OpenMovane(const Napi::CallbackInfo& info) {
-  Napi::Env env = info.Env();
-  if (info.Length() < 1 || !NodeMovane::IsInstance(env, info[0])) {
-    ThrowTypeError(env, "Expected a Movane");
-    return nullptr;
-  }
-  NodeMovane* owner = NodeMovane::Unwrap(info[0].As<Napi::Object>());
-  return owner->RequireOpen(env) ? owner : nullptr;
+  NodeMovane* owner = MovaneArgument(info);
+  return owner && owner->RequireOpen(info.Env()) ? owner : nullptr;
 }
 
 // Hamlib's VFO of a name at the position ("VFOA", "Main", "currVFO"...);

@@ -70,15 +70,6 @@ class CacheOff {
   int saved;
 };
 
-NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
-  Napi::Env env = info.Env();
-  if (info.Length() < 1 || !NodeMovane::IsInstance(env, info[0])) {
-    ThrowTypeError(env, "Expected a Movane");
-    return nullptr;
-  }
-  return NodeMovane::Unwrap(info[0].As<Napi::Object>());
-}
-
 // An optional array of field names -> its bits (all fields when absent);
 // false, with the TypeError thrown, for anything else.
 bool FieldMask(const Napi::CallbackInfo& info, size_t position, unsigned* mask) {

@@ -13,6 +13,7 @@ const { Radio } = require('..');
 const { startPanel } = require('../lib/panel/server.js');
 const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
+const { openStream } = require('./helpers/event-stream');
 
 const POLL = 250;
 const HOLD = 200;
@@ -41,23 +42,6 @@ function request(url, { method = 'GET', headers = {}, body } = {}) {
     });
     req.on('error', reject);
     req.end(body);
-  });
-}
-
-// An event stream as a page opens it: resolves with its client id and the
-// request, to be destroyed as a dropped connection.
-function openStream(url) {
-  return new Promise((resolve, reject) => {
-    const req = http.get(url, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (d) => {
-        text += d;
-        const m = /event: hello\ndata: (.*)\n/.exec(text);
-        if (m) resolve({ client: JSON.parse(m[1]).client, req });
-      });
-    });
-    req.on('error', (err) => { if (err.code !== 'ECONNRESET') reject(err); });
   });
 }
 

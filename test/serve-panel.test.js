@@ -13,6 +13,7 @@ const { freePort } = require('./helpers/rigctld');
 const { lineClient } = require('./helpers/line-client');
 const { until } = require('./helpers/until');
 const { TS2000 } = require('./helpers/radio');
+const { openStream } = require('./helpers/event-stream');
 
 const { Radio } = require(path.join(__dirname, '..'));
 const { serve } = require(path.join(__dirname, '..', 'lib', 'serve'));
@@ -26,22 +27,6 @@ function post(url, body) {
     });
     req.on('error', reject);
     req.end(JSON.stringify(body));
-  });
-}
-
-// The page's event stream: resolves its client id; the stream stays open.
-function openStream(url) {
-  return new Promise((resolve, reject) => {
-    const req = http.get(url, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (d) => {
-        text += d;
-        const m = /event: hello\ndata: (.*)\n/.exec(text);
-        if (m) resolve({ hello: JSON.parse(m[1]), req });
-      });
-    });
-    req.on('error', (err) => { if (err.code !== 'ECONNRESET') reject(err); });
   });
 }
 
