@@ -278,7 +278,7 @@ Napi::Value SetSplitFreqMode(const Napi::CallbackInfo& info) {
   if (info.Length() < 3 || !info[2].IsNumber()) return ThrowTypeError(env, "Expected a frequency");
   double frequency = info[2].As<Napi::Number>().DoubleValue();
   if (!CheckFrequencyRange(env, frequency) || !ModeWidthArguments(info, 3, &mode, &width)) return env.Null();
-  return StartWorker<SetSplitFreqModeAsyncWorker>(owner, env, [&](auto& w) {
+  return StartWorker<SetSplitFreqModeNameAsyncWorker>(owner, env, [&](auto& w) {
     w.vfo = vfo;
     w.frequency = frequency;
     w.mode = mode;
@@ -290,7 +290,7 @@ Napi::Value GetSplitFreqMode(const Napi::CallbackInfo& info) {
   NodeMovane* owner = OpenMovane(info);
   vfo_t vfo;
   if (!owner || !VfoArgument(info, 1, &vfo)) return info.Env().Null();
-  return StartWorker<GetSplitFreqModeAsyncWorker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
+  return StartWorker<GetSplitFreqModeNameAsyncWorker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
 }
 
 template <bool Split>
@@ -451,7 +451,7 @@ Napi::Value GetVfoModeAsyncWorker::Result(Napi::Env env) {
   return result;
 }
 
-Napi::Value GetSplitFreqModeAsyncWorker::Result(Napi::Env env) {
+Napi::Value GetSplitFreqModeNameAsyncWorker::Result(Napi::Env env) {
   Napi::Object result = Napi::Object::New(env);
   const char* name = rig_strrmode(mode);
   result.Set("frequency", frequency);

@@ -74,7 +74,7 @@ struct GetVfoModeAsyncWorker : RigWorker<GetVfoModeAsyncWorker> {
 
 // The split's transmit frequency, mode and passband in one request, and
 // their setting, as rigctld's K and k put them.
-struct GetSplitFreqModeAsyncWorker : RigWorker<GetSplitFreqModeAsyncWorker> {
+struct GetSplitFreqModeNameAsyncWorker : RigWorker<GetSplitFreqModeNameAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
   freq_t frequency = 0;
@@ -84,7 +84,7 @@ struct GetSplitFreqModeAsyncWorker : RigWorker<GetSplitFreqModeAsyncWorker> {
   Napi::Value Result(Napi::Env env);
 };
 
-struct SetSplitFreqModeAsyncWorker : RigWorker<SetSplitFreqModeAsyncWorker> {
+struct SetSplitFreqModeNameAsyncWorker : RigWorker<SetSplitFreqModeNameAsyncWorker> {
   using RigWorker::RigWorker;
   vfo_t vfo = RIG_VFO_CURR;
   freq_t frequency = 0;
