@@ -499,6 +499,13 @@ export interface RadioOptions extends MovaneOptions {
    * 2^31 ms or more (here, in `poll` and in `reconnect`) throws a RangeError.
    */
   maxTransmitMs?: number;
+  /**
+   * Snapshots also read what a control panel shows (default false): AF and
+   * RF gain, squelch and RF power where the model reads and sets them, RIT
+   * and XIT, and while transmitting the power, SWR and ALC meters. Each is
+   * one more command to the radio per snapshot.
+   */
+  controls?: boolean;
 }
 
 /**
@@ -530,6 +537,33 @@ export interface RadioSnapshot {
   strength?: number;
   /** Power state as `getPowerstat` reports it: 0 off, 1 on, 2 standby, 4 operate. */
   powerstat?: number;
+  /** With the `controls` option: AF gain, RF gain, squelch and RF power, 0 to 1. */
+  afGain?: number;
+  rfGain?: number;
+  squelch?: number;
+  rfPower?: number;
+  /** With the `controls` option: the RIT and XIT offsets in Hz. */
+  rit?: number;
+  xit?: number;
+  /** With the `controls` option, while transmitting: the power meter (0 to 1), SWR and ALC as the backend scales them. */
+  powerMeter?: number;
+  swr?: number;
+  alc?: number;
+}
+
+/** What `getCapabilities()` resolves with: what the open radio can do beyond the methods' own lists. */
+export interface RadioCapabilities {
+  /** The frequency ranges it receives, in Hz. */
+  receiveRanges: { start: number; end: number }[];
+  /** The levels it reads, and those it sets. */
+  levels: { read: LevelName[]; set: LevelName[] };
+  /** The largest RIT and XIT offsets in Hz; 0 where it has none it can set and read. */
+  maxRit: number;
+  maxXit: number;
+  /** The VFO operations it declares. */
+  vfoOperations: VfoOperation[];
+  /** Whether it reads and sets the other VFO's frequency and mode without switching VFOs. */
+  targetable: { frequency: boolean; mode: boolean };
 }
 
 /** `radio.state` and what `getState()` resolves with. */
@@ -578,6 +612,8 @@ export declare class Radio extends Movane {
 
   /** Reads the whole state as one queued job; rejects with Hamlib's text when the radio fails. */
   getState(): Promise<RadioState>;
+  /** What the open radio can do (for a daemon, what it reported at open), as one queued job. */
+  getCapabilities(): Promise<RadioCapabilities>;
   /** The last snapshot, or null before the first one. */
   readonly state: RadioState | null;
   /** False while offline. */

@@ -44,6 +44,11 @@ function changes(previous, next) {
   return changed;
 }
 
+// With the controls option, a snapshot reads the radio's whole state and
+// what a control panel shows.
+const CONTROLS_FIELDS = ['frequency', 'mode', 'vfo', 'ptt', 'split', 'txFrequency', 'txMode', 'otherFrequency',
+  'otherMode', 'strength', 'powerstat', 'afGain', 'rfGain', 'squelch', 'rfPower', 'rit', 'xit', 'powerMeter', 'swr', 'alc'];
+
 class Radio extends Movane {
   #supervisor;
   #poller;
@@ -53,6 +58,8 @@ class Radio extends Movane {
   // The snapshot the next one is compared with (null: report every field).
   #snapshot = null;
   #state = null;
+  // The snapshot's fields (undefined: the radio's state).
+  #fields;
 
   constructor(...args) {
     const options = args.length >= 2 && args[args.length - 1] !== null && typeof args[args.length - 1] === 'object'
@@ -61,6 +68,7 @@ class Radio extends Movane {
     if (read.movane) super(args[0], args[1], read.movane);
     else super(...args);
     EventEmitter.call(this);
+    this.#fields = read.controls ? CONTROLS_FIELDS : undefined;
     this.#supervisor = new Supervisor(read.reconnect, {
       isOpen: () => movane.getConnectionInfo.call(this).isOpen,
       open: () => movane.open.call(this),
@@ -122,6 +130,12 @@ class Radio extends Movane {
   getState() {
     if (this.#supervisor.offline) return offline();
     return this.#read();
+  }
+
+  // What the radio can do beyond the methods' own lists, as one queued job.
+  getCapabilities() {
+    if (this.#supervisor.offline) return offline();
+    return this.#supervisor.supervise(internals.capabilities(this));
   }
 
   open() {
@@ -227,7 +241,7 @@ class Radio extends Movane {
 
   #read() {
     const token = this.#events.asked();
-    return this.#supervisor.supervise(internals.snapshot(this), (state, era) => {
+    return this.#supervisor.supervise(internals.snapshot(this, this.#fields), (state, era) => {
       state.online = true;
       state.time = Date.now();
       if (era !== this.#supervisor.era) return state;

@@ -117,3 +117,21 @@ Napi::Value NodeMovane::Reset(const Napi::CallbackInfo& info) {
   }
   return StartWorker<ResetAsyncWorker>(this, env, [&](auto& w) { w.resetType = resetType; });
 }
+
+unsigned VfoOperationsOf(RIG* rig) {
+  unsigned operations = 0;
+  if (!rig->caps->vfo_op) return operations;
+  for (const Named<vfo_op_t>& row : kVfoOperations) {
+    if (rig_has_vfo_op(rig, row.value)) operations |= row.value;
+  }
+  return operations;
+}
+
+Napi::Array VfoOperationNames(Napi::Env env, unsigned operations) {
+  Napi::Array names = Napi::Array::New(env);
+  uint32_t next = 0;
+  for (const Named<vfo_op_t>& row : kVfoOperations) {
+    if (operations & row.value) names.Set(next++, row.name);
+  }
+  return names;
+}

@@ -1,5 +1,8 @@
 #include "snapshot.h"
 
+#include <cmath>
+
+#include "capabilities.h"
 #include "change_events.h"
 #include "name_table.h"
 #include "vfo_mode_args.h"
@@ -20,15 +23,33 @@ enum SnapshotField : unsigned {
   kPowerstat = 1u << 10,
   // The transmit VFO also while split is off (asked for by name only).
   kTxVfo = 1u << 11,
+  kAfGain = 1u << 12,
+  kRfGain = 1u << 13,
+  kSquelch = 1u << 14,
+  kRfPower = 1u << 15,
+  kRit = 1u << 16,
+  kXit = 1u << 17,
+  kPowerMeter = 1u << 18,
+  kSwr = 1u << 19,
+  kAlc = 1u << 20,
 };
+
+// What a control panel shows beyond the radio's state: read only when named.
+constexpr unsigned kControls = kAfGain | kRfGain | kSquelch | kRfPower | kRit | kXit | kPowerMeter | kSwr | kAlc;
 
 // The names a caller may give for the fields to read.
 const Named<unsigned> kFieldRows[] = {
     {"frequency", kFrequency}, {"mode", kMode}, {"vfo", kVfo}, {"ptt", kPtt}, {"split", kSplit},
     {"txVfo", kTxVfo}, {"txFrequency", kTxFrequency}, {"txMode", kTxMode},
     {"otherFrequency", kOtherFrequency}, {"otherMode", kOtherMode}, {"strength", kStrength},
-    {"powerstat", kPowerstat},
+    {"powerstat", kPowerstat}, {"afGain", kAfGain}, {"rfGain", kRfGain}, {"squelch", kSquelch},
+    {"rfPower", kRfPower}, {"rit", kRit}, {"xit", kXit}, {"powerMeter", kPowerMeter}, {"swr", kSwr}, {"alc", kAlc},
 };
+
+// A failure that says the radio is gone ends the snapshot even for a control
+// setting; any other only leaves that setting out: a backend that cannot
+// read one level must not make the radio's whole state unreadable.
+bool RadioGone(int status) { return status == -RIG_EIO || status == -RIG_ETIMEOUT; }
 
 // Whether rig_get_ptt has something to ask: CAT PTT needs the backend's
 // call; the line types read their line; no PTT type has nothing to read.
@@ -93,13 +114,13 @@ bool FieldMask(const Napi::CallbackInfo& info, size_t position, unsigned* mask) 
   return true;
 }
 
-// snapshot(movane, fields?, needed?): the fields named (all but the transmit
-// VFO while split is off, when none are); a failure of a field in `needed`
+// snapshot(movane, fields?, needed?): the fields named (when none are, all
+// but the transmit VFO while split is off and the control settings); a failure of a field in `needed`
 // (every field, when absent) fails the snapshot, any other is left out.
 Napi::Value Snapshot(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   NodeMovane* owner = MovaneArgument(info);
-  unsigned wanted = ~kTxVfo;
+  unsigned wanted = ~(kTxVfo | kControls);
   unsigned needed = ~0u;
   if (!owner || !FieldMask(info, 1, &wanted) || !FieldMask(info, 2, &needed) || !owner->RequireOpen(env)) {
     return env.Null();
@@ -186,7 +207,42 @@ int SnapshotAsyncWorker::Call(RIG* rig) {
   step(rig_has_get_level(rig, RIG_LEVEL_STRENGTH), kStrength,
        [&] { return rig_get_level(rig, RIG_VFO_CURR, RIG_LEVEL_STRENGTH, &strength); });
   step(caps->get_powerstat, kPowerstat, [&] { return rig_get_powerstat(rig, powerstat.Out()); });
+  if (wanted & kControls) ReadControls(rig);
   return resultCode;
+}
+
+void SnapshotAsyncWorker::ReadControls(RIG* rig) {
+  const rig_caps* caps = rig->caps;
+  auto optional = [&](bool supported, unsigned field, auto readField) {
+    if (!supported || !(wanted & field) || resultCode != RIG_OK) return;
+    int status = readField();
+    if (status == RIG_OK) {
+      read |= field;
+    } else if (RadioGone(status)) {
+      Record(status);
+    }
+  };
+  // A level a panel can move is one the backend both reads and sets.
+  auto level = [&](setting_t which, unsigned field, value_t* value) {
+    optional(rig_has_get_level(rig, which) && rig_has_set_level(rig, which), field,
+             [&] { return rig_get_level(rig, RIG_VFO_CURR, which, value); });
+  };
+  level(RIG_LEVEL_AF, kAfGain, &afGain);
+  level(RIG_LEVEL_RF, kRfGain, &rfGain);
+  level(RIG_LEVEL_SQL, kSquelch, &squelch);
+  level(RIG_LEVEL_RFPOWER, kRfPower, &rfPower);
+  optional(caps->get_rit && caps->set_rit && rig->state.max_rit != 0, kRit,
+           [&] { return rig_get_rit(rig, RIG_VFO_CURR, &rit); });
+  optional(caps->get_xit && caps->set_xit && rig->state.max_xit != 0, kXit,
+           [&] { return rig_get_xit(rig, RIG_VFO_CURR, &xit); });
+  // The transmit meters say something only while transmitting.
+  if (!(read & kPtt) || ptt.value != RIG_PTT_ON) return;
+  auto meter = [&](setting_t which, unsigned field, value_t* value) {
+    optional(rig_has_get_level(rig, which), field, [&] { return rig_get_level(rig, RIG_VFO_CURR, which, value); });
+  };
+  meter(RIG_LEVEL_RFPOWER_METER, kPowerMeter, &powerMeter);
+  meter(RIG_LEVEL_SWR, kSwr, &swr);
+  meter(RIG_LEVEL_ALC, kAlc, &alc);
 }
 
 Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
@@ -217,6 +273,21 @@ Napi::Value SnapshotAsyncWorker::Result(Napi::Env env) {
   }
   if (read & kStrength) result.Set("strength", number(strength.i));
   if (read & kPowerstat) result.Set("powerstat", number(powerstat.value));
+  const struct {
+    unsigned field;
+    const char* name;
+    const value_t& value;
+  } levels[] = {
+      {kAfGain, "afGain", afGain}, {kRfGain, "rfGain", rfGain}, {kSquelch, "squelch", squelch},
+      {kRfPower, "rfPower", rfPower}, {kPowerMeter, "powerMeter", powerMeter}, {kSwr, "swr", swr},
+      {kAlc, "alc", alc},
+  };
+  // A daemon's "nan" is no reading.
+  for (const auto& level : levels) {
+    if ((read & level.field) && std::isfinite(level.value.f)) result.Set(level.name, number(level.value.f));
+  }
+  if (read & kRit) result.Set("rit", number(static_cast<double>(rit)));
+  if (read & kXit) result.Set("xit", number(static_cast<double>(xit)));
   return result;
 }
 
@@ -237,6 +308,7 @@ Napi::Object RadioInternals(Napi::Env env) {
   internals.Set("snapshot", Napi::Function::New(env, Snapshot, "snapshot"));
   internals.Set("readPtt", Napi::Function::New(env, StartJob<FreshPttAsyncWorker>, "readPtt"));
   internals.Set("queueLength", Napi::Function::New(env, QueueLength, "queueLength"));
+  internals.Set("capabilities", Napi::Function::New(env, StartJob<CapabilitiesAsyncWorker>, "capabilities"));
   internals.Set("redirectChanges", Napi::Function::New(env, RedirectChangesOf, "redirectChanges"));
   return internals;
 }

@@ -20,11 +20,15 @@ function timerMs(value, what) {
   return value;
 }
 
-// { poll, reconnect, maxTransmitMs, network } -> { pollSet, poll, reconnect: false | { first, max },
-// maxTransmitMs (0: off), movane: Movane's own options (network, which Movane checks) }
+// { poll, reconnect, maxTransmitMs, network, controls } -> { pollSet, poll, reconnect: false | { first, max },
+// maxTransmitMs (0: off), movane: Movane's own options (network, which Movane checks), controls }
 function readOptions(options = {}) {
   if (options === null || typeof options !== 'object') throw refuse('Radio options must be an object');
-  const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0 };
+  const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0, controls: false };
+  if (options.controls !== undefined) {
+    if (typeof options.controls !== 'boolean') throw refuse('controls must be true or false');
+    read.controls = options.controls;
+  }
   if (read.pollSet) read.poll = timerMs(options.poll, 'poll');
   if (options.reconnect === false) {
     read.reconnect = false;

@@ -7,7 +7,8 @@
 //   new Movane(2014, emu.path) ...
 //   emu.received   // every command, without its ";", in arrival order
 //   emu.receivedAt // performance.now() of each of them
-//   emu.state      // the radio's values (FA, FB, MD, ...); tests may change them
+//   emu.state      // the radio's values (FA, FB, MD, ..., AG and SQ per receiver,
+//                  // rit the RIT/XIT offset in Hz); tests may change them
 //   emu.setSilent(true)   // keep reading and recording, answer nothing
 //   emu.setDelay(30)      // answer each command 30 ms late (a slow radio)
 //   rate: a radio whose line runs at that rate only: while the line is set
@@ -38,14 +39,25 @@ const INITIAL_STATE = {
   SM: '0015', // S-meter of the main receiver, 0000 to 0030
   KS: '020', // keyer speed, words per minute
   SA: '00000000', // satellite mode off
+  RG: '200', // RF gain, 000 to 255
+  PC: '100', // RF power in watts, 005 to 100
+  RT: '0', // RIT off
+  XT: '0', // XIT off
+  RM: '1', // the meter shown: 1 SWR, 2 COMP, 3 ALC
+  rit: 0, // the RIT/XIT offset in Hz
 };
+// Settings read and set per receiver, "XX0;" for the main one: AF gain, squelch.
+const PER_RECEIVER = { AG: ['100', '100'], SQ: ['000', '000'] };
+// The transmit meters' readings, 0000 to 0030, by the digit RM selects them with.
+const METERS = { 1: '0003', 2: '0000', 3: '0005' };
+const POWER_RANGE = [5, 100];
 
 // The 37-character status before its ";".
 function statusReply(s) {
   const split = s.FR === s.FT ? '0' : '1';
   const reply = [
     'IF', s.FA, '00000', // frequency, step
-    '+0000', '0', '0', // RIT offset, RIT and XIT flags
+    `${s.rit < 0 ? '-' : '+'}${String(Math.abs(s.rit)).padStart(4, '0')}`, s.RT, s.XT, // RIT offset, RIT and XIT flags
     '0', '00', // memory bank and channel
     s.TX, s.MD, s.FR, '0', split, // transmitting, mode, VFO, scan, split
     '0', s.TN, '0', // tone, tone number, shift
@@ -67,6 +79,35 @@ function answer(state, command) {
   if (key === 'SM') return arg.length === 1 ? `SM${arg}${state.SM};` : '?;';
   // Text for the keyer; the buffer never fills.
   if (key === 'KY' && arg !== '') return '';
+  if (key in PER_RECEIVER) {
+    const receiver = Number(arg[0]);
+    if (!/^[01]$/.test(arg[0] || '')) return '?;';
+    if (arg.length === 1) return `${key}${arg}${state[key][receiver]};`;
+    state[key][receiver] = arg.slice(1);
+    return '';
+  }
+  if (key === 'PC' && arg !== '') {
+    // The radio keeps its power within its range, as a real one does.
+    state.PC = String(Math.min(POWER_RANGE[1], Math.max(POWER_RANGE[0], Number(arg)))).padStart(3, '0');
+    return '';
+  }
+  if (key === 'RM' && arg === '') return `RM${state.RM}${METERS[state.RM] || '0000'};`;
+  // A=B: the receive VFO copied to the other.
+  if (key === 'VV' && arg === '') {
+    if (state.FR === '0') state.FB = state.FA;
+    else state.FA = state.FB;
+    return '';
+  }
+  // RIT/XIT offset: cleared, or moved by 10 Hz (no digits) or by the digits given.
+  if (key === 'RC' && arg === '') {
+    state.rit = 0;
+    return '';
+  }
+  if ((key === 'RU' || key === 'RD') && /^\d*$/.test(arg)) {
+    const by = arg === '' ? 10 : Number(arg);
+    state.rit = Math.max(-9999, Math.min(9999, state.rit + (key === 'RU' ? by : -by)));
+    return '';
+  }
   if (Object.prototype.hasOwnProperty.call(state, key)) {
     if (arg === '') return `${key}${state[key]};`;
     state[key] = /^F[AB]$/.test(key) ? arg.padStart(11, '0') : arg;
@@ -98,6 +139,7 @@ async function start({ silent = false, rate } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'movane-pty-'));
   const link = path.join(dir, 'ttyTS2000');
   const state = { ...INITIAL_STATE };
+  for (const [key, values] of Object.entries(PER_RECEIVER)) state[key] = [...values];
   const received = [];
   const receivedAt = [];
   let quiet = silent;
