@@ -9,10 +9,7 @@ const { Radio } = require('..');
 const { startPanel } = require('../lib/panel/server.js');
 const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
-<<<<<<< HEAD
-=======
 const { launchBrowser, request, openStream, nonLoopback, runPanel } = require('./helpers/panel');
->>>>>>> main
 
 const POLL = 250;
 // Long enough that a loaded machine's page renews in time (it renews every third of it).
@@ -22,27 +19,6 @@ let browser;
 test.before(async () => { browser = await launchBrowser(); });
 test.after(() => browser.close());
 
-<<<<<<< HEAD
-// One HTTP request; resolves { status, json }.
-function request(url, { method = 'GET', headers = {}, body } = {}) {
-  return new Promise((resolve, reject) => {
-    const req = http.request(url, { method, headers }, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (d) => { text += d; });
-      res.on('end', () => {
-        let json;
-        try { json = JSON.parse(text); } catch (_) { json = undefined; }
-        resolve({ status: res.statusCode, json, type: res.headers['content-type'] });
-      });
-    });
-    req.on('error', reject);
-    req.end(body);
-  });
-}
-
-=======
->>>>>>> main
 const shownFrequency = (page) => page.$eval('#frequency', (e) => e.textContent);
 
 test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode, and keeps PTT only while it hears the page', async (t) => {
