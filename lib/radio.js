@@ -8,6 +8,7 @@
 // so a program's calls wait for at most the one snapshot in progress.
 const EventEmitter = require('events');
 const { Movane, internals } = require('./native');
+const { changes, defineSupervised, defineEmitter } = require('./following');
 const { readOptions } = require('./radio/options');
 const { Poller } = require('./radio/polling');
 const { Supervisor, mayHaveReached } = require('./radio/supervision');
@@ -22,27 +23,10 @@ const offline = () => Promise.reject(withCode(new Error('Radio is offline'), COD
 const HANDLE_SETTINGS = new Set(['setSerialConfig', 'getSerialConfig', 'setPttType', 'getPttType', 'setDcdType', 'getDcdType']);
 // Methods that answer at once, without the queue.
 const SYNCHRONOUS = new Set(['getConnectionInfo', 'getSupportedModes', 'getSupportedLevels', 'getSupportedFunctions', 'getSupportedSerialConfigs']);
-// EventEmitter's methods that add or remove listeners (events.on and once
-// remove theirs through removeListener).
-const LISTENER_CHANGES = new Set(['on', 'addListener', 'prependListener', 'once', 'prependOnceListener', 'off', 'removeListener', 'removeAllListeners']);
 // Methods Radio defines itself.
 const OWN = new Set(['constructor', 'open', 'close', 'destroy', 'setPtt']);
 
 const movane = Movane.prototype;
-
-// The fields of state `next` that differ from state `previous` (null marks
-// one that is gone), or null when none does.
-function changes(previous, next) {
-  let changed = null;
-  for (const key in next) {
-    if (key === 'online' || key === 'time' || (previous && previous[key] === next[key])) continue;
-    (changed = changed || {})[key] = next[key];
-  }
-  if (previous) {
-    for (const key in previous) if (!(key in next)) (changed = changed || {})[key] = null;
-  }
-  return changed;
-}
 
 // With the controls option, a snapshot reads the radio's whole state and
 // what a control panel shows.
@@ -139,22 +123,11 @@ class Radio extends Movane {
   }
 
   open() {
-    const supervisor = this.#supervisor;
-    if (supervisor.following && supervisor.offline) return supervisor.reopen();
-    return movane.open.call(this).then((status) => {
-      if (!supervisor.following) supervisor.follow();
-      return status;
-    });
+    return this.#supervisor.open();
   }
 
   close() {
-    if (!this.#supervisor.following) return movane.close.call(this);
-    const { reopening } = this.#supervisor;
-    this.#stop();
-    if (!reopening && movane.getConnectionInfo.call(this).isOpen) return movane.close.call(this);
-    // Offline: the connection is already given up (or being reopened).
-    return Promise.resolve(reopening && reopening.catch(() => {})).then(() => (
-      movane.getConnectionInfo.call(this).isOpen ? movane.close.call(this) : 0));
+    return this.#supervisor.close(() => this.#stop());
   }
 
   destroy() {
@@ -178,39 +151,11 @@ class Radio extends Movane {
   // Every other method of the queue: rejected at once while offline, and
   // watched for the failures that mean the radio is gone.
   static {
-    for (const name of Object.getOwnPropertyNames(movane)) {
-      if (OWN.has(name) || SYNCHRONOUS.has(name)) continue;
-      const method = movane[name];
-      const settingsOnly = HANDLE_SETTINGS.has(name);
-      Object.defineProperty(Radio.prototype, name, {
-        value: {
-          [name](...args) {
-            if (this.#supervisor.offline && !settingsOnly) return offline();
-            return this.#supervisor.supervise(method.apply(this, args));
-          },
-        }[name],
-        writable: true,
-        configurable: true,
-      });
-    }
-    // An EventEmitter as well: its methods on the prototype (the class
-    // itself extends Movane). Adding and removing listeners of 'change'
-    // starts and stops the polling.
-    for (const key of Reflect.ownKeys(EventEmitter.prototype)) {
-      if (key === 'constructor') continue;
-      const descriptor = Object.getOwnPropertyDescriptor(EventEmitter.prototype, key);
-      if (LISTENER_CHANGES.has(key)) {
-        const method = descriptor.value;
-        descriptor.value = {
-          [key](...args) {
-            const result = method.apply(this, args);
-            this.#update();
-            return result;
-          },
-        }[key];
-      }
-      Object.defineProperty(Radio.prototype, key, descriptor);
-    }
+    defineSupervised(Radio.prototype, movane, (name) => OWN.has(name) || SYNCHRONOUS.has(name), (radio, name, method, args) => {
+      if (radio.#supervisor.offline && !HANDLE_SETTINGS.has(name)) return offline();
+      return radio.#supervisor.supervise(method.apply(radio, args));
+    });
+    defineEmitter(Radio.prototype, (radio) => radio.#update());
   }
 
   // The program stays alive while the radio is followed, unless unref().

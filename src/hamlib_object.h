@@ -104,6 +104,18 @@ class HamlibObject : public Napi::ObjectWrap<Self>, public ObjectCore {
     return !cls.IsEmpty() && value.IsObject() && value.As<Napi::Object>().InstanceOf(cls.Value());
   }
 
+  // The object that info's first argument is, or null with a TypeError
+  // (expected) thrown when it is not one of the class kept for the
+  // environment.
+  static Self* FromArgument(const Napi::CallbackInfo& info, const char* expected) {
+    Napi::Env env = info.Env();
+    if (info.Length() < 1 || !IsInstance(env, info[0])) {
+      ThrowTypeError(env, expected);
+      return nullptr;
+    }
+    return Napi::ObjectWrap<Self>::Unwrap(info[0].As<Napi::Object>());
+  }
+
   // The open guard: false (with the class's "not open" TypeError thrown) when
   // the object is not open.
   bool RequireOpen(Napi::Env env) {

@@ -109,9 +109,8 @@ Napi::Value NodeMovane::Reset(const Napi::CallbackInfo& info) {
     std::string name = info[0].As<Napi::String>().Utf8Value();
     const Named<reset_t>* row = FindName(kResetTypes, name);
     if (!row) {
-      std::string valid;
-      for (const Named<reset_t>& r : kResetTypes) valid += std::string(valid.empty() ? "" : ", ") + r.name;
-      return ThrowError(env, ErrorCode::kInvalidArgument, "Invalid reset type: " + name + " (valid: " + valid + ")");
+      return ThrowError(env, ErrorCode::kInvalidArgument,
+                        "Invalid reset type: " + name + " (valid: " + NameList(kResetTypes) + ")");
     }
     resetType = row->value;
   }

@@ -186,7 +186,7 @@ std::string Settings(RIG* rig) {
 
 // The Movane argument, open.
 NodeMovane* OpenMovane(const Napi::CallbackInfo& info) {
-  NodeMovane* owner = MovaneArgument(info);
+  NodeMovane* owner = NodeMovane::FromArgument(info, "Expected a Movane");
   return owner && owner->RequireOpen(info.Env()) ? owner : nullptr;
 }
 

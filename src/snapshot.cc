@@ -91,6 +91,8 @@ class CacheOff {
   int saved;
 };
 
+NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) { return NodeMovane::FromArgument(info, "Expected a Movane"); }
+
 // An optional array of field names -> its bits (all fields when absent);
 // false, with the TypeError thrown, for anything else.
 bool FieldMask(const Napi::CallbackInfo& info, size_t position, unsigned* mask) {

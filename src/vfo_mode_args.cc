@@ -48,15 +48,6 @@ bool CheckFrequencyRange(Napi::Env env, double frequency) {
   return true;
 }
 
-NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) {
-  Napi::Env env = info.Env();
-  if (info.Length() < 1 || !NodeMovane::IsInstance(env, info[0])) {
-    ThrowTypeError(env, "Expected a Movane");
-    return nullptr;
-  }
-  return NodeMovane::Unwrap(info[0].As<Napi::Object>());
-}
-
 Napi::Value NodeMovane::GetSupportedModes(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   // No handle after destroy: no modes.

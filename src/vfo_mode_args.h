@@ -1,6 +1,5 @@
 // The shared argument vocabularies: VFO names and texts, mode names, the
-// frequency range, a Movane handed to a native helper; the worker whose
-// only argument is a VFO.
+// frequency range; the worker whose only argument is a VFO.
 #ifndef MOVANE_VFO_MODE_ARGS_H
 #define MOVANE_VFO_MODE_ARGS_H
 
@@ -30,11 +29,6 @@ Napi::String ModeText(Napi::Env env, rmode_t mode);
 // The range rule 1 kHz..10 GHz (NaN passes); throws Error and returns false
 // outside it.
 bool CheckFrequencyRange(Napi::Env env, double frequency);
-
-// The Movane that is the first argument of a helper that lib/ reaches (the
-// snapshot, what serve asks); throws TypeError "Expected a Movane" and
-// returns nullptr for anything else.
-NodeMovane* MovaneArgument(const Napi::CallbackInfo& info);
 
 // Queues a worker whose only argument is an optional VFO at the position.
 template <class Worker>

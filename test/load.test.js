@@ -21,7 +21,7 @@ test('the module looks for libhamlib.so.4 in its own directory first and is buil
     process.dlopen(m, ${JSON.stringify(binary)});
     console.log(Object.keys(m.exports).join());
   `], { encoding: 'utf8' });
-  assert.strictEqual(r.stdout.trim(), 'Movane');
+  assert.strictEqual(r.stdout.trim(), 'Movane,Rotator');
 });
 
 test('require and import give the class; import\'s default export is what require gives', () => {
@@ -40,7 +40,7 @@ test('require and import give the class; import\'s default export is what requir
   `], { encoding: 'utf8' });
   assert.strictEqual(r.status, 0, r.stderr);
   assert.deepStrictEqual(JSON.parse(r.stdout), {
-    type: 'function', same: true, defaultIsRequired: true, keys: ['Movane', 'Radio', 'listPorts', 'serve'],
+    type: 'function', same: true, defaultIsRequired: true, keys: ['Movane', 'Radio', 'Rotator', 'listPorts', 'serve'],
   });
 });
 

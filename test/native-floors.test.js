@@ -14,10 +14,10 @@ const src = path.join(root, 'src');
 
 // Bottom first. A file not named here is a feature.
 const FLOORS = [
-  ['helpers', ['name_table', 'error_codes', 'throw_helpers', 'boundary_checks']],
+  ['helpers', ['name_table', 'error_codes', 'throw_helpers', 'boundary_checks', 'object_address']],
   ["Hamlib's services", ['hamlib_services']],
-  ['the shared object machinery', ['call_thread', 'environment', 'async_worker', 'hamlib_object']],
-  ['the object', ['rig_connection']],
+  ['the shared object machinery', ['call_thread', 'environment', 'async_worker', 'hamlib_object', 'exit_guard']],
+  ['the objects', ['rig_connection', 'rotator']],
   ['features', []],
   ['registration', ['module']],
 ];
@@ -80,7 +80,7 @@ test('the machinery and Hamlib\'s services name no class of objects and no kind 
   const named = [];
   for (const [unit, code] of sources()) {
     if (floorOf(unit) < floorOf('hamlib_services') || floorOf(unit) >= floorOf('rig_connection')) continue;
-    for (const word of ['NodeMovane', 'RigWorker', 'RIG']) {
+    for (const word of ['NodeMovane', 'RigWorker', 'RIG', 'NodeRotator', 'RotWorker', 'ROT']) {
       if (new RegExp(`\\b${word}\\b`).test(code)) named.push(`${unit} names ${word}`);
     }
   }

@@ -16,6 +16,7 @@ const { EventStreams } = require('./streams');
 const { Transmit } = require('./transmit');
 const { COMMANDS, offers } = require('./commands');
 const { reachableHosts } = require('./addresses');
+const { panelRotator } = require('./rotator');
 
 const STATIC_DIR = path.join(__dirname, 'static');
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8' };
@@ -46,9 +47,11 @@ function readStatic(secret) {
  * Serves the panel of a `Radio` (open, or opened after) on host:port. Resolves with
  * { url, urls, token, address, close() } once listening: url is the first
  * of urls, the addresses it can be reached at; `token` is null on loopback
- * unless one is given.
+ * unless one is given. rotator: an open Rotator served beside the radio,
+ * whose compass the page shows.
  */
-async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs, station = null } = {}) {
+async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs, station = null,
+  rotator = null } = {}) {
   const needsToken = !isLoopback(host) || token !== undefined;
   const secret = needsToken ? token || crypto.randomBytes(24).toString('base64url') : null;
   const check = requestCheck(secret);
@@ -72,6 +75,11 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
   };
   let offlineError = null;
   let onAirSince = null;
+  // A rotator served beside the radio: its compass on the page.
+  const rot = rotator ? panelRotator(rotator, (event, data) => streams.send(event, data)) : null;
+  const commandOf = (name) => (Object.prototype.hasOwnProperty.call(COMMANDS, name)
+    ? (body) => COMMANDS[name](radio, body, { offers: offered, state: radio.state })
+    : rot && Object.prototype.hasOwnProperty.call(rot.commands, name) ? rot.commands[name] : null);
   // The radio's readings pushed so far: a command's answer says how many
   // came before the radio had it (its queue runs one job at a time, and a
   // reading reaches this server before a command queued after it resolves).
@@ -86,6 +94,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     onAirMs: onAirSince === null ? null : Date.now() - onAirSince,
     // movane serve's clients, when the panel is one of its protocols.
     ...(station ? { station: station.station() } : {}),
+    ...(rot ? { rotator: rot.picture() } : {}),
   });
   const streams = new EventStreams({
     picture: () => ({ event: 'state', data: picture() }),
@@ -127,7 +136,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     if (name !== 'ptt') await transmit.settled();
     let pending;
     try {
-      pending = name === 'ptt' ? transmit.request(body) : COMMANDS[name](radio, body, { offers: offered, state: radio.state });
+      pending = name === 'ptt' ? transmit.request(body) : commandOf(name)(body);
     } catch (err) {
       throw err instanceof Refusal ? err : new Refusal(400, err.message);
     }
@@ -156,12 +165,14 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       check(req, url);
       guard.trust(req.socket);
       if (req.method === 'GET' && url.pathname === '/events') {
-        streams.open(req, res, HEADERS, (client) => ({ client, title, holdMs: transmit.holdMs, offers: offered, ...picture() }));
+        streams.open(req, res, HEADERS, (client) => ({
+          client, title, holdMs: transmit.holdMs, offers: offered, ...(rot ? { rotatorOffers: rot.offer } : {}), ...picture(),
+        }));
         return undefined;
       }
       const api = /^\/api\/(\w+)$/.exec(url.pathname);
       if (api) {
-        if (!Object.prototype.hasOwnProperty.call(COMMANDS, api[1]) && api[1] !== 'ptt') throw new Refusal(404, 'No such command');
+        if (!commandOf(api[1]) && api[1] !== 'ptt') throw new Refusal(404, 'No such command');
         if (req.method !== 'POST') throw new Refusal(405, 'Use POST');
         const result = await command(req, api[1]);
         // A release the radio could not take now is accepted, and owed.
@@ -210,6 +221,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
     async close() {
       for (const [event, fn] of Object.entries(listeners)) radio.off(event, fn);
       if (station) station.off('station', onStation);
+      if (rot) rot.close();
       streams.end();
       await transmit.close();
       server.closeAllConnections();

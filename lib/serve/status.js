@@ -4,6 +4,7 @@
 // the module carries it, otherwise what the module's code means in Hamlib's
 // terms. It reads codes, never messages.
 const RIG_EINVAL = -1;
+const RIG_ENIMPL = -4;
 const RIG_EIO = -6;
 const RIG_ENAVAIL = -11;
 
@@ -29,4 +30,4 @@ function statusOf(err) {
   return RIG_EINVAL;
 }
 
-module.exports = { statusOf, Refused, RIG_EINVAL, RIG_EIO, RIG_ENAVAIL };
+module.exports = { statusOf, Refused, RIG_EINVAL, RIG_ENIMPL, RIG_EIO, RIG_ENAVAIL };

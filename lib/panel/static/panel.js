@@ -327,12 +327,23 @@
     }));
   }
 
+  // The rotator's compass, where one is served beside the radio.
+  const compass = window.movanePanel.compass({
+    rotator: $('rotator'), rose: $('rose'), needle: $('needle'), mark: $('mark'), azimuth: $('rotator-azimuth'),
+    elevation: $('elevation'), elevationRow: $('elevation-row'), elevationValue: $('elevation-value'),
+    status: $('rotator-status'), stop: $('rotator-stop'),
+  }, {
+    point: (azimuth, elevation) => send('point', { azimuth, elevation }).catch(() => {}),
+    stop: () => send('stopRotator', {}).catch(() => {}),
+  });
+
   // One event with the whole picture: after hello, and after a stream that
   // stalled drained.
   function picture(data) {
     setRadio(data.online, data.error);
     if (data.state) show(data.state, data.onAirMs, data.reading);
     if (data.station) showStation(data.station);
+    if (data.rotator) compass.show(data.rotator);
   }
 
   const events = new EventSource(`events${token ? `?token=${encodeURIComponent(token)}` : ''}`);
@@ -348,8 +359,11 @@
     }
     say('');
     offer(hello.offers);
+    compass.offer(hello.rotatorOffers || null);
+    if (hello.rotatorOffers) $('rotator-title').textContent = `Rotator: ${hello.rotatorOffers.title}`;
     picture(hello);
   });
+  events.addEventListener('rotator', (event) => compass.show(JSON.parse(event.data)));
   events.addEventListener('state', (event) => picture(JSON.parse(event.data)));
   events.addEventListener('offers', (event) => offer(JSON.parse(event.data)));
   events.addEventListener('station', (event) => showStation(JSON.parse(event.data).clients));

@@ -16,6 +16,7 @@ const { Refused, RIG_EINVAL, RIG_ENAVAIL } = require('../status');
 const { RELEASE, scanFloat, scanInt, formatFixed, formatLevel, formatInteger } = require('./text');
 const { Movane } = require('../../native');
 const { reads, keyOf } = require('../reads');
+const { commandTable } = require('../command-table');
 
 const RIG_EDEPRECATED = -18;
 
@@ -336,25 +337,7 @@ const ROWS = [
       () => refuse(RIG_ENAVAIL)]),
 ];
 
-const BY_LETTER = new Map();
-const BY_NAME = new Map();
-for (const [letter, name, options, run] of ROWS) {
-  if (options.since > RELEASE) continue;
-  const command = {
-    letter, name, run,
-    in: options.in || [], out: options.out || [],
-    // Answers with values (rigctld's ARG_OUT): no "RPRT 0" after them.
-    answers: options.answers !== undefined ? options.answers : options.out !== undefined,
-    vfo: options.vfo !== false, line: options.line === true, bare: options.bare === true, query: options.query,
-  };
-  BY_LETTER.set(letter, command);
-  BY_NAME.set(name, command);
-}
-
-// The command of a letter (a one-character string) or of a long name.
-function findCommand(token) {
-  if (token.length === 1) return BY_LETTER.get(token) || BY_LETTER.get(token.charCodeAt(0));
-  return BY_NAME.get(token);
-}
+// The commands of the Hamlib the module runs on.
+const findCommand = commandTable(ROWS.filter(([, , options]) => !(options.since > RELEASE)));
 
 module.exports = { findCommand, VFO_OF_NAME, unaddressable };

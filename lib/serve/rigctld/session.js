@@ -1,8 +1,10 @@
 'use strict';
 // One client of the rigctld protocol: its lines, one at a time, each
 // command answered as rigctld answers it, in the plain form or the extended
-// one. A client is read only while its answers are being taken: one that
-// never reads them stops being read, and waits for itself.
+// one. rotctld's clients are sessions too, with rotctld's commands and what
+// they work with (findCommand, context). A client is read only while its
+// answers are being taken: one that never reads them stops being read, and
+// waits for itself.
 const { parseLine } = require('./parser');
 const { VFO_OF_NAME, unaddressable } = require('./commands');
 const { statusOf, RIG_EINVAL } = require('../status');
@@ -29,13 +31,23 @@ class Session {
   #inputEnded = false;
   // The separator of the extended form asked for and not yet used.
   #separator = null;
-  #ctx = null;
+  #findCommand;
+  #makeContext;
+  #unknown;
 
-  constructor(socket, hub, client, { vfoMode = false, lineBytes }) {
+  // findCommand: the protocol's commands (rigctld's by default); context(base,
+  // vfoToken): what a command's run() works with, from the base every
+  // protocol has ({ hub, client, session, extended, separator }); unknown:
+  // the answer to a command the protocol does not know (rigctld answers
+  // nothing, rotctld "RPRT -4").
+  constructor(socket, hub, client, { vfoMode = false, lineBytes, findCommand, context = rigctldContext, unknown = '' }) {
     this.#socket = socket;
     this.#hub = hub;
     this.#client = client;
     this.#lineBytes = lineBytes;
+    this.#findCommand = findCommand;
+    this.#makeContext = context;
+    this.#unknown = unknown;
     // What rigctld keeps for each client.
     this.state = { vfoMode, checkedVfo: false, separator: '\n', clientVersion: null };
     socket.on('data', (chunk) => this.#take(chunk));
@@ -114,7 +126,7 @@ class Session {
       this.#write(`RPRT ${RIG_EINVAL}\n`);
       return;
     }
-    for (const entry of parseLine(line, { vfoMode: this.state.vfoMode })) {
+    for (const entry of parseLine(line, { vfoMode: this.state.vfoMode, findCommand: this.#findCommand })) {
       if (entry.quit) {
         this.#write('RPRT 0\n');
         this.#ended = true;
@@ -133,7 +145,7 @@ class Session {
     // answered: past one it does not know (which it answers nothing) and
     // past \chk_vfo.
     if (asked !== null) this.#separator = asked;
-    if (fault === 'unknown') return '';
+    if (fault === 'unknown') return this.#unknown;
     const checkVfo = fault === null && command.name === 'chk_vfo';
     const separator = this.#separator;
     if (!checkVfo) this.#separator = null;
@@ -146,7 +158,8 @@ class Session {
     this.#hub.note(this.#client, argText === '' ? command.name : `${command.name}${argText}`);
     let result;
     try {
-      result = query ? await this.#list(command) : await command.run(this.#context(vfo, extended), args);
+      const base = { hub: this.#hub, client: this.#client, session: this.state, extended, separator: sep };
+      result = query ? await this.#list(command) : await command.run(this.#makeContext(base, vfo), args);
     } catch (err) {
       return `${header}RPRT ${statusOf(err)}\n`;
     }
@@ -166,48 +179,36 @@ class Session {
     return { text: `${description[command.query]}\n` };
   }
 
-  // What a command's run() works with: one object for the session, its
-  // VFO and form set for each command (the session runs one command at a
-  // time), so that a request makes none of it anew.
-  #context(vfoToken, extended) {
-    if (!this.#ctx) this.#ctx = this.#makeContext();
-    const ctx = this.#ctx;
-    ctx.extended = extended;
-    ctx.vfo = ctx.moduleVfo(vfoToken);
-    // Hamlib's name of the VFO addressed, for the requests in its terms.
-    ctx.vfoName = vfoToken === null ? 'currVFO' : vfoToken;
-    return ctx;
-  }
-
-  #makeContext() {
-    const hub = this.#hub;
-    const client = this.#client;
-    return {
-      hub,
-      client,
-      radio: hub.radio,
-      session: this.state,
-      extended: false,
-      vfo: undefined,
-      vfoName: 'currVFO',
-      moduleVfo: (name) => {
-        if (name === null || name === 'currVFO' || name === 'VFO' || name === 'RX' || name === 'TX') return undefined;
-        if (VFO_OF_NAME[name]) return VFO_OF_NAME[name];
-        // The radio's own name for its current VFO ("Main") is the current VFO.
-        if (name === hub.vfoName) return undefined;
-        return unaddressable(name);
-      },
-      read: (key, call, fromState) => hub.read(client, key, call, fromState),
-      write: (call) => hub.write(client, call),
-      call: (fn) => hub.call(client, fn),
-      ptt: (on) => hub.ptt(client, on),
-      describe: () => hub.describe(client),
-    };
-  }
-
   #write(text) {
     if (!this.#socket.destroyed && text) this.#socket.write(text, 'latin1');
   }
+}
+
+// What a rigctld command's run() works with: the radio, the VFO addressed,
+// and the hub's reads, writes and PTT holds in the client's name.
+function rigctldContext(base, vfoToken) {
+  const { hub, client } = base;
+  const moduleVfo = (name) => {
+    if (name === null || name === 'currVFO' || name === 'VFO' || name === 'RX' || name === 'TX') return undefined;
+    if (VFO_OF_NAME[name]) return VFO_OF_NAME[name];
+    // The radio's own name for its current VFO ("Main") is the current VFO.
+    if (name === hub.vfoName) return undefined;
+    return unaddressable(name);
+  };
+  const vfo = moduleVfo(vfoToken);
+  return {
+    ...base,
+    radio: hub.radio,
+    vfo,
+    // Hamlib's name of the VFO addressed, for the requests in its terms.
+    vfoName: vfoToken === null ? 'currVFO' : vfoToken,
+    moduleVfo,
+    read: (key, call, fromState) => hub.read(client, key, call, fromState),
+    write: (call) => hub.write(client, call),
+    call: (fn) => hub.call(client, fn),
+    ptt: (on) => hub.ptt(client, on),
+    describe: () => hub.describe(client),
+  };
 }
 
 module.exports = { Session };
