@@ -499,6 +499,13 @@ export interface RadioOptions extends MovaneOptions {
    * 2^31 ms or more (here, in `poll` and in `reconnect`) throws a RangeError.
    */
   maxTransmitMs?: number;
+  /**
+   * Snapshots also read what a control panel shows (default false): AF and
+   * RF gain, squelch and RF power where the model reads and sets them, RIT
+   * and XIT, and while transmitting the power, SWR and ALC meters. Each is
+   * one more command to the radio per snapshot.
+   */
+  controls?: boolean;
 }
 
 /**
@@ -530,6 +537,33 @@ export interface RadioSnapshot {
   strength?: number;
   /** Power state as `getPowerstat` reports it: 0 off, 1 on, 2 standby, 4 operate. */
   powerstat?: number;
+  /** With the `controls` option: AF gain, RF gain, squelch and RF power, 0 to 1. */
+  afGain?: number;
+  rfGain?: number;
+  squelch?: number;
+  rfPower?: number;
+  /** With the `controls` option: the RIT and XIT offsets in Hz. */
+  rit?: number;
+  xit?: number;
+  /** With the `controls` option, while transmitting: the power meter (0 to 1), SWR and ALC as the backend scales them. */
+  powerMeter?: number;
+  swr?: number;
+  alc?: number;
+}
+
+/** What `getCapabilities()` resolves with: what the open radio can do beyond the methods' own lists. */
+export interface RadioCapabilities {
+  /** The frequency ranges it receives, in Hz. */
+  receiveRanges: { start: number; end: number }[];
+  /** The levels it reads, and those it sets. */
+  levels: { read: LevelName[]; set: LevelName[] };
+  /** The largest RIT and XIT offsets in Hz; 0 where it has none it can set and read. */
+  maxRit: number;
+  maxXit: number;
+  /** The VFO operations it declares. */
+  vfoOperations: VfoOperation[];
+  /** Whether it reads and sets the other VFO's frequency and mode without switching VFOs. */
+  targetable: { frequency: boolean; mode: boolean };
 }
 
 /** `radio.state` and what `getState()` resolves with. */
@@ -578,6 +612,8 @@ export declare class Radio extends Movane {
 
   /** Reads the whole state as one queued job; rejects with Hamlib's text when the radio fails. */
   getState(): Promise<RadioState>;
+  /** What the open radio can do (for a daemon, what it reported at open), as one queued job. */
+  getCapabilities(): Promise<RadioCapabilities>;
   /** The last snapshot, or null before the first one. */
   readonly state: RadioState | null;
   /** False while offline. */
@@ -602,6 +638,177 @@ export declare class Radio extends Movane {
   eventNames(): (keyof RadioEvents)[];
   setMaxListeners(n: number): this;
   getMaxListeners(): number;
+}
+
+/** Hamlib's rotator type names, as the catalogue and the capabilities give them. */
+export type RotatorType = 'Other' | 'Azimuth' | 'Elevation' | 'AzEl';
+
+/** One entry of `Rotator.getSupportedRotators()`, by model number. */
+export interface RotatorModelInfo {
+  rotModel: number;
+  modelName: string;
+  mfgName: string;
+  version: string;
+  status: string;
+  rotType: RotatorType;
+}
+
+/** Where a rotator points, in degrees (azimuth from north). */
+export interface RotatorPosition {
+  azimuth: number;
+  elevation: number;
+}
+
+/**
+ * The directions of `move()`, in Hamlib's words; LEFT and CCW are one, as are
+ * RIGHT and CW. The diagonals need Hamlib 4.6 or later (earlier, they throw
+ * as unknown).
+ */
+export type RotatorDirection =
+  | 'UP' | 'DOWN' | 'LEFT' | 'CCW' | 'RIGHT' | 'CW'
+  | 'UP_LEFT' | 'UP_CCW' | 'UP_RIGHT' | 'UP_CW' | 'DOWN_LEFT' | 'DOWN_CCW' | 'DOWN_RIGHT' | 'DOWN_CW';
+
+/** Hamlib's rotator status flags. */
+export type RotatorStatusFlag =
+  | 'BUSY' | 'MOVING' | 'MOVING_AZ' | 'MOVING_LEFT' | 'MOVING_RIGHT' | 'MOVING_EL' | 'MOVING_UP' | 'MOVING_DOWN'
+  | 'LIMIT_UP' | 'LIMIT_DOWN' | 'LIMIT_LEFT' | 'LIMIT_RIGHT' | 'OVERLAP_UP' | 'OVERLAP_DOWN' | 'OVERLAP_LEFT' | 'OVERLAP_RIGHT';
+
+/** What `getCapabilities()` reports: the model, its limits as the handle has them now, and what it can do. */
+export interface RotatorCapabilities extends RotatorModelInfo {
+  /** The limits every position is checked against (a daemon's own once open; `setConfig` changes them). */
+  minAzimuth: number;
+  maxAzimuth: number;
+  minElevation: number;
+  maxElevation: number;
+  /** Azimuth 0 is south. */
+  southZero: boolean;
+  canSetPosition: boolean;
+  canGetPosition: boolean;
+  canStop: boolean;
+  canPark: boolean;
+  canReset: boolean;
+  canMove: boolean;
+  canGetInfo: boolean;
+  canGetStatus: boolean;
+  /** The status flags the model can report. */
+  statusFlags: RotatorStatusFlag[];
+}
+
+/** Options of `new Rotator(model, port, options)`. */
+export interface RotatorOptions {
+  /** Milliseconds between readings (default 250); given, it is polled while open even without a listener. */
+  poll?: number;
+  /** Reopening after the rotator went offline, as for a Radio; false to stay offline until `open()`. */
+  reconnect?: { first?: number; max?: number } | false;
+  /** Degrees within which a position set counts as reached ('arrived'; default 1). */
+  resolution?: number;
+  /** A host:port is rotctld's (the default), or the model's own controller on the network ('direct': ser2net, a serial server). */
+  network?: 'rotctld' | 'direct';
+}
+
+/** One reading of the rotator by `getState()`: the status only where the model reports it. */
+export interface RotatorSnapshot {
+  azimuth?: number;
+  elevation?: number;
+  status?: RotatorStatusFlag[];
+}
+
+/** `rotator.state` and what `getState()` resolves with. */
+export interface RotatorState extends RotatorSnapshot {
+  /** False from the 'offline' event until 'online'. */
+  online: boolean;
+  /** When it was read (milliseconds since the epoch). */
+  time: number;
+}
+
+/** The fields a 'change' carries: those that changed; null for a field that is now absent. */
+export type RotatorChange = { [K in keyof RotatorSnapshot]?: RotatorSnapshot[K] | null };
+
+/** The events of a `Rotator` and their listeners' arguments. */
+export interface RotatorEvents {
+  /** Fields that changed since the previous reading (every field after open and after 'online'), and the whole new state. */
+  change: (changed: RotatorChange, state: RotatorState) => void;
+  /** The position set last was reached (within the resolution, and no longer MOVING where the model says). */
+  arrived: (position: RotatorPosition, target: RotatorPosition) => void;
+  /** A hard failure (I/O error, lost daemon, three timeouts in a row); calls reject with "Rotator is offline" until 'online'. */
+  offline: (error: Error) => void;
+  /** The rotator was reopened after 'offline'. */
+  online: () => void;
+}
+
+/**
+ * An antenna rotator, through Hamlib's rotator backends: its own thread and
+ * ordered queue, the open guard ("Rotator is not open!"), angles checked
+ * against the model's limits before anything is sent (a RangeError), and
+ * Hamlib's texts for its failures. It follows the rotator as a Radio follows
+ * its radio (readings, 'change' while listened to, supervision with
+ * reopening), tells when a position set is reached, and whatever it set
+ * turning is stopped when the program ends, however it ends.
+ */
+export declare class Rotator {
+  /** A port with host:port reaches rotctld through Hamlib's network model (2). */
+  constructor(model: number, port?: string, options?: RotatorOptions);
+  constructor(model: number, options: RotatorOptions);
+
+  open(): Promise<number>;
+  /** Stops a rotator this object set turning, then closes the port. */
+  close(): Promise<number>;
+  /** Stops a rotator this object set turning, then releases the handle. */
+  destroy(): Promise<number>;
+  getConnectionInfo(): ConnectionInfo;
+
+  /** Turns to the position (elevation 0 when left out); throws a RangeError outside the model's limits. */
+  setPosition(azimuth: number, elevation?: number): Promise<number>;
+  getPosition(): Promise<RotatorPosition>;
+  stop(): Promise<number>;
+  park(): Promise<number>;
+  /** Hamlib's one reset, 'ALL' (the default). */
+  reset(type?: 'ALL'): Promise<number>;
+  /** Turns until stopped; speed 1 to 100 (left out, the controller's own). */
+  move(direction: RotatorDirection, speed?: number): Promise<number>;
+  /** The status flags set now (an empty list when none is). */
+  getStatus(): Promise<RotatorStatusFlag[]>;
+  /** The controller's description of itself. */
+  getInfo(): Promise<string>;
+  getCapabilities(): RotatorCapabilities;
+  /**
+   * A setting of the handle by Hamlib's own name (timeout, retry,
+   * serial_speed, data_bits, min_az, max_az, south_zero, a backend's own...),
+   * as rotctl's --set-conf takes it; the port is the constructor's.
+   */
+  setConfig(name: string, value: string | number): Promise<number>;
+  getConfig(name: string): Promise<string>;
+
+  /** Reads the position (and status) as one queued job. */
+  getState(): Promise<RotatorState>;
+  /** The last reading, or null before the first one. */
+  readonly state: RotatorState | null;
+  /** False while offline. */
+  readonly online: boolean;
+  /** The position set last and not yet reached, or null. */
+  readonly target: RotatorPosition | null;
+  /** A followed rotator (open, listened to) keeps the program alive, as a Radio does; unref() lets it end anyway. */
+  ref(): this;
+  unref(): this;
+
+  on<E extends keyof RotatorEvents>(event: E, listener: RotatorEvents[E]): this;
+  addListener<E extends keyof RotatorEvents>(event: E, listener: RotatorEvents[E]): this;
+  prependListener<E extends keyof RotatorEvents>(event: E, listener: RotatorEvents[E]): this;
+  once<E extends keyof RotatorEvents>(event: E, listener: RotatorEvents[E]): this;
+  prependOnceListener<E extends keyof RotatorEvents>(event: E, listener: RotatorEvents[E]): this;
+  off<E extends keyof RotatorEvents>(event: E, listener: RotatorEvents[E]): this;
+  removeListener<E extends keyof RotatorEvents>(event: E, listener: RotatorEvents[E]): this;
+  removeAllListeners(event?: keyof RotatorEvents): this;
+  emit<E extends keyof RotatorEvents>(event: E, ...args: Parameters<RotatorEvents[E]>): boolean;
+  listenerCount(event: keyof RotatorEvents): number;
+  listeners<E extends keyof RotatorEvents>(event: E): RotatorEvents[E][];
+  rawListeners<E extends keyof RotatorEvents>(event: E): RotatorEvents[E][];
+  eventNames(): (keyof RotatorEvents)[];
+  setMaxListeners(n: number): this;
+  getMaxListeners(): number;
+
+  /** Every rotator model the installed Hamlib supports, by model number. */
+  static getSupportedRotators(): RotatorModelInfo[];
 }
 
 /** One serial port of `listPorts()`; the USB keys are present for USB ports whose device reports them. */
@@ -650,12 +857,18 @@ export interface ServeOptions {
   limits?: { clients?: number; idleMs?: number; lineBytes?: number; requestBytes?: number };
   /** The panel's title. */
   title?: string;
+  /** An open Rotator served beside the radio over rotctld's protocol; none by default. */
+  rotator?: Rotator;
+  /** rotctld's protocol for the rotator (Hamlib's "NET rotctl", model 2); default "127.0.0.1:4533" when there is one. */
+  rotctld?: ServeAddress;
+  /** For a Radio not open yet: opens it once the ports are bound (a port in use fails first); clients' requests wait for it. */
+  open?: () => Promise<unknown>;
 }
 
 /** A client of the served radio, as the station shows it. */
 export interface StationClient {
   id: number;
-  protocol: 'rigctld' | 'flrig' | 'panel';
+  protocol: 'rigctld' | 'flrig' | 'panel' | 'rotctld';
   /** "127.0.0.1:40000" */
   address: string;
   /** When it connected (ms since the epoch). */
@@ -670,14 +883,14 @@ export interface StationClient {
 /** A radio being served. */
 export interface Served {
   /** Where each protocol listens ("127.0.0.1:4532"; the panel's URL). */
-  addresses: { rigctld?: string; flrig?: string; panel?: string };
+  addresses: { rigctld?: string; flrig?: string; panel?: string; rotctld?: string };
   /** The clients connected now. */
   station(): StationClient[];
   /** Stops every server, releases every PTT hold and unkeys; the Radio stays open. */
   close(): Promise<void>;
 }
 
-/** Shares an open Radio with the station's other programs over rigctld's and flrig's protocols (and the panel). */
+/** Shares an open Radio with the station's other programs over rigctld's and flrig's protocols (and the panel), and a Rotator over rotctld's. */
 export function serve(radio: Radio, options?: ServeOptions): Promise<Served>;
 
 /** The default export, `import movane from 'movane'`: the same as the named exports (and as `require('movane')`). */

@@ -38,12 +38,14 @@ const native = load();
 
 // The end of the process (process.exit(), the loop draining, an uncaught
 // exception, a signal that no listener of the program takes) unkeys every
-// transmitter keyed on this thread, and on the main thread every worker's
-// too, synchronously: no promise settles then. signal-exit leaves a signal
+// transmitter keyed on this thread and stops every rotator set turning, and
+// on the main thread every worker's too, synchronously: no promise settles
+// then. signal-exit leaves a signal
 // alone when the program listens for it, and re-raises it otherwise, so the
 // exit status is unchanged.
+// The native module tells the main thread itself: worker_threads would cost
+// every program its load.
 const { onExit } = require('signal-exit');
-const { isMainThread } = require('worker_threads');
-onExit(() => { native.releaseTransmitters(isMainThread); });
+onExit(() => { native.releaseAtExit(native.mainThread); });
 
 module.exports = native;

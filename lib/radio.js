@@ -8,6 +8,7 @@
 // so a program's calls wait for at most the one snapshot in progress.
 const EventEmitter = require('events');
 const { Movane, internals } = require('./native');
+const { defineSupervised, defineEmitter } = require('./following');
 const { readOptions } = require('./radio/options');
 const { Poller } = require('./radio/polling');
 const { Supervisor, mayHaveReached } = require('./radio/supervision');
@@ -15,6 +16,7 @@ const { TransmitWatchdog } = require('./radio/watchdog');
 const { HamlibEvents } = require('./radio/hamlib-events');
 const { KeepAlive } = require('./radio/keep-alive');
 const { CODES, withCode } = require('./errors');
+const { stateOf, changes } = require('./radio/snapshot');
 
 const offline = () => Promise.reject(withCode(new Error('Radio is offline'), CODES.OFFLINE));
 // Methods that only read or write the handle's own settings: they need no
@@ -22,27 +24,15 @@ const offline = () => Promise.reject(withCode(new Error('Radio is offline'), COD
 const HANDLE_SETTINGS = new Set(['setSerialConfig', 'getSerialConfig', 'setPttType', 'getPttType', 'setDcdType', 'getDcdType']);
 // Methods that answer at once, without the queue.
 const SYNCHRONOUS = new Set(['getConnectionInfo', 'getSupportedModes', 'getSupportedLevels', 'getSupportedFunctions', 'getSupportedSerialConfigs']);
-// EventEmitter's methods that add or remove listeners (events.on and once
-// remove theirs through removeListener).
-const LISTENER_CHANGES = new Set(['on', 'addListener', 'prependListener', 'once', 'prependOnceListener', 'off', 'removeListener', 'removeAllListeners']);
 // Methods Radio defines itself.
 const OWN = new Set(['constructor', 'open', 'close', 'destroy', 'setPtt']);
 
 const movane = Movane.prototype;
 
-// The fields of state `next` that differ from state `previous` (null marks
-// one that is gone), or null when none does.
-function changes(previous, next) {
-  let changed = null;
-  for (const key in next) {
-    if (key === 'online' || key === 'time' || (previous && previous[key] === next[key])) continue;
-    (changed = changed || {})[key] = next[key];
-  }
-  if (previous) {
-    for (const key in previous) if (!(key in next)) (changed = changed || {})[key] = null;
-  }
-  return changed;
-}
+// With the controls option, a snapshot reads the radio's whole state and
+// what a control panel shows.
+const CONTROLS_FIELDS = ['frequency', 'mode', 'vfo', 'ptt', 'split', 'txFrequency', 'txMode', 'otherFrequency',
+  'otherMode', 'strength', 'powerstat', 'afGain', 'rfGain', 'squelch', 'rfPower', 'rit', 'xit', 'powerMeter', 'swr', 'alc'];
 
 class Radio extends Movane {
   #supervisor;
@@ -53,6 +43,8 @@ class Radio extends Movane {
   // The snapshot the next one is compared with (null: report every field).
   #snapshot = null;
   #state = null;
+  // The snapshot's fields (undefined: the radio's state).
+  #fields;
 
   constructor(...args) {
     const options = args.length >= 2 && args[args.length - 1] !== null && typeof args[args.length - 1] === 'object'
@@ -61,6 +53,7 @@ class Radio extends Movane {
     if (read.movane) super(args[0], args[1], read.movane);
     else super(...args);
     EventEmitter.call(this);
+    this.#fields = read.controls ? CONTROLS_FIELDS : undefined;
     this.#supervisor = new Supervisor(read.reconnect, {
       isOpen: () => movane.getConnectionInfo.call(this).isOpen,
       open: () => movane.open.call(this),
@@ -124,23 +117,18 @@ class Radio extends Movane {
     return this.#read();
   }
 
+  // What the radio can do beyond the methods' own lists, as one queued job.
+  getCapabilities() {
+    if (this.#supervisor.offline) return offline();
+    return this.#supervisor.supervise(internals.capabilities(this));
+  }
+
   open() {
-    const supervisor = this.#supervisor;
-    if (supervisor.following && supervisor.offline) return supervisor.reopen();
-    return movane.open.call(this).then((status) => {
-      if (!supervisor.following) supervisor.follow();
-      return status;
-    });
+    return this.#supervisor.open();
   }
 
   close() {
-    if (!this.#supervisor.following) return movane.close.call(this);
-    const { reopening } = this.#supervisor;
-    this.#stop();
-    if (!reopening && movane.getConnectionInfo.call(this).isOpen) return movane.close.call(this);
-    // Offline: the connection is already given up (or being reopened).
-    return Promise.resolve(reopening && reopening.catch(() => {})).then(() => (
-      movane.getConnectionInfo.call(this).isOpen ? movane.close.call(this) : 0));
+    return this.#supervisor.close(() => this.#stop());
   }
 
   destroy() {
@@ -164,39 +152,11 @@ class Radio extends Movane {
   // Every other method of the queue: rejected at once while offline, and
   // watched for the failures that mean the radio is gone.
   static {
-    for (const name of Object.getOwnPropertyNames(movane)) {
-      if (OWN.has(name) || SYNCHRONOUS.has(name)) continue;
-      const method = movane[name];
-      const settingsOnly = HANDLE_SETTINGS.has(name);
-      Object.defineProperty(Radio.prototype, name, {
-        value: {
-          [name](...args) {
-            if (this.#supervisor.offline && !settingsOnly) return offline();
-            return this.#supervisor.supervise(method.apply(this, args));
-          },
-        }[name],
-        writable: true,
-        configurable: true,
-      });
-    }
-    // An EventEmitter as well: its methods on the prototype (the class
-    // itself extends Movane). Adding and removing listeners of 'change'
-    // starts and stops the polling.
-    for (const key of Reflect.ownKeys(EventEmitter.prototype)) {
-      if (key === 'constructor') continue;
-      const descriptor = Object.getOwnPropertyDescriptor(EventEmitter.prototype, key);
-      if (LISTENER_CHANGES.has(key)) {
-        const method = descriptor.value;
-        descriptor.value = {
-          [key](...args) {
-            const result = method.apply(this, args);
-            this.#update();
-            return result;
-          },
-        }[key];
-      }
-      Object.defineProperty(Radio.prototype, key, descriptor);
-    }
+    defineSupervised(Radio.prototype, movane, (name) => OWN.has(name) || SYNCHRONOUS.has(name), (radio, name, method, args) => {
+      if (radio.#supervisor.offline && !HANDLE_SETTINGS.has(name)) return offline();
+      return radio.#supervisor.supervise(method.apply(radio, args));
+    });
+    defineEmitter(Radio.prototype, (radio) => radio.#update());
   }
 
   // The program stays alive while the radio is followed, unless unref().
@@ -227,7 +187,8 @@ class Radio extends Movane {
 
   #read() {
     const token = this.#events.asked();
-    return this.#supervisor.supervise(internals.snapshot(this), (state, era) => {
+    return this.#supervisor.supervise(internals.snapshot(this, this.#fields), (fields, era) => {
+      const state = stateOf(fields);
       state.online = true;
       state.time = Date.now();
       if (era !== this.#supervisor.era) return state;

@@ -6,6 +6,7 @@
 
 #include <napi.h>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ class MovaneAsyncWorker {
 
   // The Hamlib part, on the object's thread.
   virtual void Execute() = 0;
+  // On the JavaScript thread, with no earlier call of the object unsettled:
+  // makes the call here when it can finish at once and needs nothing that
+  // another thread may hold; false: it goes to the object's thread.
+  virtual bool ExecuteHere() { return false; }
   // The shared completion rule, on the JavaScript thread: reject when the
   // call failed with a message, otherwise resolve with the worker's result.
   // Runs in the call's async context, named after its method
@@ -46,6 +51,8 @@ class MovaneAsyncWorker {
 
   int resultCode = 0;
   std::string errorMessage;
+  // uv_hrtime() when it was queued (JavaScript thread).
+  uint64_t submitted = 0;
   // Set for the module's own failures; otherwise a failure carries the code
   // and the status of resultCode.
   std::optional<ErrorCode> errorCode;
@@ -72,17 +79,24 @@ class HandleWorker : public MovaneAsyncWorker {
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, resultCode); }
 
   void Execute() override {
-    // No handle after destroy.
-    typename Object::Handle* handle = owner->CallHandle();
-    if (!handle) {
-      resultCode = Refuse(ErrorCode::kDestroyed, Object::kDestroyedMessage);
-      return;
-    }
     std::lock_guard<std::mutex> call(owner->callLock);
     std::unique_lock<std::mutex> alone;
     if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
-    Record(self().Call(handle));
+    Make();
   }
+
+  // Only a worker that says it may (Here(): whatever else it needs is
+  // taken without waiting), and only when the call lock is free: the
+  // JavaScript thread never waits for a lock that a radio's call may hold
+  // (only, as the constructor does, for Hamlib's global lock, held for a
+  // few lines at a time).
+  bool ExecuteHere() override {
+    std::unique_lock<std::mutex> call(owner->callLock, std::try_to_lock);
+    if (!call.owns_lock() || !HamlibDebugLogReplaced() || !self().Here()) return false;
+    Make();
+    return true;
+  }
+  bool Here() { return false; }
 
   Object* const owner;
 
@@ -91,6 +105,16 @@ class HandleWorker : public MovaneAsyncWorker {
 
  private:
   Self& self() { return *static_cast<Self*>(this); }
+
+  void Make() {
+    // No handle after destroy.
+    typename Object::Handle* handle = owner->CallHandle();
+    if (!handle) {
+      resultCode = Refuse(ErrorCode::kDestroyed, Object::kDestroyedMessage);
+      return;
+    }
+    Record(self().Call(handle));
+  }
 };
 
 // Hamlib, in C, may store any int in an enum it hands back (a radio's odd

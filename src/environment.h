@@ -16,6 +16,9 @@ class ModuleEnvironment {
   // Made when the module is loaded into the environment; deleted with it.
   static void Install(Napi::Env env);
   static ModuleEnvironment& Of(Napi::Env env) { return *env.GetInstanceData<ModuleEnvironment>(); }
+  // Whether the environment is the process's main thread (the only one on
+  // libuv's default loop; each worker thread has a loop of its own).
+  static bool IsMainThread(Napi::Env env);
 
   // Hands the environment's finished calls back to its JavaScript thread.
   SettleQueue settle;

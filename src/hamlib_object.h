@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -93,15 +94,29 @@ class HamlibObject : public Napi::ObjectWrap<Self>, public ObjectCore {
     return Napi::ObjectWrap<Self>::InstanceMethod(name, called, napi_default, const_cast<char*>(name));
   }
 
-  // Keeps the class for the environment, to tell its objects from any other
-  // value handed to the module's internal functions (IsInstance).
+  // Keeps the class for the environment.
   static void KeepClass(Napi::Env env, Napi::Function cls) {
     ModuleEnvironment::Of(env).template Data<Constructor>().constructor = Napi::Persistent(cls);
   }
-  // Whether the value is an object of the class kept for the environment.
+  // Whether the value is an object that this class's constructor made (or a
+  // subclass's, through it), told by the type tag each one carries: a value
+  // merely inheriting the prototype has none, and the check walks no
+  // prototype chain.
   static bool IsInstance(Napi::Env env, Napi::Value value) {
-    Napi::FunctionReference& cls = ModuleEnvironment::Of(env).template Data<Constructor>().constructor;
-    return !cls.IsEmpty() && value.IsObject() && value.As<Napi::Object>().InstanceOf(cls.Value());
+    bool tagged = false;
+    return value.IsObject() && napi_check_object_type_tag(env, value, TypeTag(), &tagged) == napi_ok && tagged;
+  }
+
+  // The object that info's first argument is, or null with a TypeError
+  // (expected) thrown when it is not one of the class kept for the
+  // environment.
+  static Self* FromArgument(const Napi::CallbackInfo& info, const char* expected) {
+    Napi::Env env = info.Env();
+    if (info.Length() < 1 || !IsInstance(env, info[0])) {
+      ThrowTypeError(env, expected);
+      return nullptr;
+    }
+    return Napi::ObjectWrap<Self>::Unwrap(info[0].As<Napi::Object>());
   }
 
   // The open guard: false (with the class's "not open" TypeError thrown) when
@@ -132,7 +147,9 @@ class HamlibObject : public Napi::ObjectWrap<Self>, public ObjectCore {
   }
 
  protected:
-  explicit HamlibObject(const Napi::CallbackInfo& info) : Napi::ObjectWrap<Self>(info), ObjectCore(info.Env()) {}
+  explicit HamlibObject(const Napi::CallbackInfo& info) : Napi::ObjectWrap<Self>(info), ObjectCore(info.Env()) {
+    napi_type_tag_object(info.Env(), info.This(), TypeTag());
+  }
 
   ~HamlibObject() override {
     Releaser release = releaser.load();
@@ -155,6 +172,14 @@ class HamlibObject : public Napi::ObjectWrap<Self>, public ObjectCore {
   struct Constructor {
     Napi::FunctionReference constructor;
   };
+
+  // One for each class of objects: the address of a variable of its own
+  // makes it unique in the process.
+  static const napi_type_tag* TypeTag() {
+    static const char anchor = 0;
+    static const napi_type_tag tag{reinterpret_cast<uintptr_t>(&anchor), 0x6d6f76616e65ULL};
+    return &tag;
+  }
 
   template <Napi::Value (Self::*Method)(const Napi::CallbackInfo&)>
   Napi::Value Called(const Napi::CallbackInfo& info) {

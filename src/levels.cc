@@ -124,6 +124,10 @@ Napi::Value NodeMovane::GetSupportedLevels(const Napi::CallbackInfo& info) {
   setting_t mask = WithHandle([](RIG* rig) {
     return rig ? (rig->caps->has_get_level | rig->caps->has_set_level) : setting_t{0};
   });
+  return LevelNames(env, mask);
+}
+
+Napi::Array LevelNames(Napi::Env env, setting_t mask) {
   Napi::Array names = Napi::Array::New(env);
   uint32_t next = 0;
   for (const Named<Level>& row : kLevels) {

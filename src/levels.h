@@ -53,4 +53,7 @@ struct GetStrengthAsyncWorker : RigWorker<GetStrengthAsyncWorker> {
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, strength.i); }
 };
 
+// The names of the levels in mask, in the table's order.
+Napi::Array LevelNames(Napi::Env env, setting_t mask);
+
 #endif

@@ -32,9 +32,17 @@ int CloseAsyncWorker::Call(RIG* rig) {
   return ReleaseRig(owner, rig, kClosePort, errorMessage);
 }
 
+bool DestroyAsyncWorker::Here() {
+  // A handle whose port is not open is only freed: that takes no thread,
+  // unless another object's open or close holds the port lock.
+  if (owner->IsOpen()) return false;
+  port = std::unique_lock<std::mutex>(HamlibPortLock(), std::try_to_lock);
+  return port.owns_lock();
+}
+
 int DestroyAsyncWorker::Call(RIG* rig) {
   // A keyed transmitter is unkeyed first; the handle is released whatever that gives.
-  return ReleaseRig(owner, rig, kCleanupHandle, errorMessage);
+  return ReleaseRig(owner, rig, kCleanupHandle, errorMessage, std::move(port));
 }
 
 Napi::Value NodeMovane::Open(const Napi::CallbackInfo& info) {

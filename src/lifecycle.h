@@ -17,7 +17,10 @@ struct CloseAsyncWorker : RigWorker<CloseAsyncWorker> {
 
 struct DestroyAsyncWorker : RigWorker<DestroyAsyncWorker> {
   using RigWorker::RigWorker;
+  // Released on the JavaScript thread when its port is not open.
+  bool Here();
   int Call(RIG* rig);
+  std::unique_lock<std::mutex> port;  // HamlibPortLock, when taken here
 };
 
 #endif

@@ -2,8 +2,12 @@
 
 #include "environment.h"
 #include "error_codes.h"
+#include "exit_guard.h"
 #include "release.h"
 #include "rig_connection.h"
+#include "rotator.h"
+#include "rotator_lifecycle.h"
+#include "rotator_state.h"
 #include "served.h"
 #include "snapshot.h"
 
@@ -100,6 +104,30 @@ Napi::Function NodeMovane::GetClass(Napi::Env env) {
   return cls;
 }
 
+Napi::Function NodeRotator::GetClass(Napi::Env env) {
+  // The rotator's methods, in the order they are defined.
+  return DefineClass(
+      env, "Rotator",
+      {
+          NamedMethod<&NodeRotator::Open>("open"),
+          NamedMethod<&NodeRotator::Close>("close"),
+          NamedMethod<&NodeRotator::Destroy>("destroy"),
+          NamedMethod<&NodeRotator::GetConnectionInfo>("getConnectionInfo"),
+          NamedMethod<&NodeRotator::SetPosition>("setPosition"),
+          NamedMethod<&NodeRotator::GetPosition>("getPosition"),
+          NamedMethod<&NodeRotator::Stop>("stop"),
+          NamedMethod<&NodeRotator::Park>("park"),
+          NamedMethod<&NodeRotator::Reset>("reset"),
+          NamedMethod<&NodeRotator::Move>("move"),
+          NamedMethod<&NodeRotator::GetStatus>("getStatus"),
+          NamedMethod<&NodeRotator::GetInfo>("getInfo"),
+          NamedMethod<&NodeRotator::GetCapabilities>("getCapabilities"),
+          NamedMethod<&NodeRotator::SetConfig>("setConfig"),
+          NamedMethod<&NodeRotator::GetConfig>("getConfig"),
+          StaticMethod("getSupportedRotators", &NodeRotator::GetSupportedRotators, napi_static),
+      });
+}
+
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
   if (!HamlibMatchesHeaders(env)) return exports;
   SetHamlibDebug(RIG_DEBUG_NONE);
@@ -107,12 +135,21 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   Napi::Function movane = NodeMovane::GetClass(env);
   NodeMovane::KeepClass(env, movane);
   exports.Set(Napi::String::New(env, "Movane"), movane);
-  // Not enumerable: the module's one export stays the class.
+  Napi::Function rotator = NodeRotator::GetClass(env);
+  NodeRotator::KeepClass(env, rotator);
+  exports.Set(Napi::String::New(env, "Rotator"), rotator);
+  // Not enumerable: the module's exports stay its classes.
   Napi::Object internals = RadioInternals(env);
   internals.Set("errorCodes", ErrorCodeNames(env));
   exports.DefineProperty(Napi::PropertyDescriptor::Value("internals", internals, napi_default));
   exports.DefineProperty(Napi::PropertyDescriptor::Value("served", ServedInternals(env), napi_default));
-  InitRelease(env, exports);
+  exports.DefineProperty(Napi::PropertyDescriptor::Value("rotatorInternals", RotatorInternals(env), napi_default));
+  // For the exit hook, which must not wait for worker_threads to load.
+  exports.DefineProperty(
+      Napi::PropertyDescriptor::Value("mainThread", Napi::Boolean::New(env, ModuleEnvironment::IsMainThread(env)), napi_default));
+  InitRelease();
+  InitRotatorRelease();
+  InstallExitGuard(env, exports);
   return exports;
 }
 

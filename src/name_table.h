@@ -48,4 +48,13 @@ const char* NameOf(const Rows& rows, Value value) {
   return nullptr;
 }
 
+// The names of the rows in order, joined with ", ", for a message that lists
+// what is valid.
+template <class Rows>
+std::string NameList(const Rows& rows) {
+  std::string names;
+  for (const auto& row : rows) names += std::string(names.empty() ? "" : ", ") + row.name;
+  return names;
+}
+
 #endif

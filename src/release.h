@@ -6,18 +6,19 @@
 // does not unkey a client that leaves, so this module is the last code that
 // can.
 //
-// An object is watched from its first setPtt that asks to transmit; it counts
-// as keyed from that call's return until a later successful unkey. The
-// keyed state changes only under the object's callLock, so an exit path that
-// holds callLock sees it settled and never overlaps a call.
+// A keyed transmitter is what the exit guard (exit_guard.h) watches a radio
+// for: from its first setPtt that asks to transmit, keyed from that call's
+// return until a later successful unkey.
 #ifndef MOVANE_RELEASE_H
 #define MOVANE_RELEASE_H
 
 #include <napi.h>
 #include <hamlib/rig.h>
 
+#include <mutex>
 #include <string>
 
+#include "release_sequence.h"
 #include "rig_connection.h"
 
 // On the JavaScript thread, before a keying call is queued: the exit paths
@@ -32,24 +33,15 @@ int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt);
 // until the port is closed.
 void NoteMorseQueued(NodeMovane* owner);
 
-// How far close and destroy take the handle.
-enum ReleaseSteps : unsigned {
-  kClosePort = 1u << 0,
-  kCleanupHandle = 1u << 1,
-};
-
 // close (kClosePort) and destroy (kCleanupHandle), on the object's thread
 // with callLock held: the release sequence up to the step named. The port's
 // own failure comes first; then a failed release of the transmitter
 // ("Failed to release PTT: <Hamlib text>" in message).
-int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message);
+// port: HamlibPortLock, when the caller holds it already.
+int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message,
+               std::unique_lock<std::mutex> port = std::unique_lock<std::mutex>());
 
-// Registers the release of a collected object's handle, the environment's
-// cleanup hook (a worker's end, the main thread's teardown) and the exit
-// path's function on the exports, where the JavaScript entry finds it; not
-// enumerable, it is not part of the API. The main thread's exit unkeys the
-// workers' transmitters too: a signal ends the process without ending its
-// workers first.
-void InitRelease(Napi::Env env, Napi::Object exports);
+// Registers the release of a collected object's handle.
+void InitRelease();
 
 #endif

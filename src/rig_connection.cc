@@ -1,10 +1,9 @@
 #include "rig_connection.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
-#include "boundary_checks.h"
+#include "object_address.h"
 
 namespace {
 
@@ -21,80 +20,18 @@ bool ModelKnown(rig_model_t model) {
   return rig_get_caps(model) != nullptr;
 }
 
-// Truncates toward zero to 64 bits and keeps the low 32 bits; NaN, the
-// infinities and magnitudes from 2^63 on give 0.
-rig_model_t ModelNumber(double value) {
-  if (!std::isfinite(value) || std::fabs(value) >= 9223372036854775808.0) return 0;
-  return static_cast<rig_model_t>(static_cast<uint64_t>(static_cast<int64_t>(value)) & 0xffffffffu);
-}
-
-// The third argument, { network: 'rigctld' | 'direct' }: true for 'direct'
-// (an address is the model's own backend's), false for 'rigctld' or none
-// given (an address is rigctld's); false with a TypeError thrown for
-// anything else.
-bool DirectNetwork(Napi::Env env, const Napi::CallbackInfo& info, bool* direct) {
-  *direct = false;
-  if (info.Length() < 3 || info[2].IsUndefined()) return true;
-  if (!info[2].IsObject()) {
-    ThrowTypeError(env, "Options must be an object");
-    return false;
-  }
-  Napi::Value network = info[2].As<Napi::Object>().Get("network");
-  if (env.IsExceptionPending()) return false;
-  if (network.IsUndefined()) return true;
-  std::string word = network.IsString() ? network.As<Napi::String>().Utf8Value() : "";
-  if (word != "rigctld" && word != "direct") {
-    ThrowTypeError(env, "network must be 'rigctld' or 'direct'");
-    return false;
-  }
-  *direct = word == "direct";
-  return true;
-}
-
-void CopyPath(char (&dest)[HAMLIB_FILPATHLEN], const char* src) {
-  size_t n = 0;
-  while (n < HAMLIB_FILPATHLEN - 1 && src[n] != '\0') {
-    dest[n] = src[n];
-    n++;
-  }
-  dest[n] = '\0';
-}
-
 }  // namespace
 
-bool NodeMovane::isNetworkAddress(const char* port) {
-  if (!port) return false;
-  const char* colon = std::strchr(port, ':');
-  return colon && colon[1] != '\0';
-}
+bool NodeMovane::isNetworkAddress(const char* port) { return IsNetworkAddress(port); }
 
 NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
   Napi::Env env = info.Env();
-  if (info.Length() == 0) {
-    ThrowTypeError(env, "Wrong number of arguments");
-    return;
-  }
-  if (!info[0].IsNumber()) {
-    ThrowTypeError(env, "Invalid Rig number");
-    return;
-  }
-  CopyPath(portPath, "/dev/ttyUSB0");
-  if (info.Length() >= 2 && info[1].IsString()) {
-    // Byte-wise: a long path is cut after 511 bytes, an embedded NUL ends it.
-    std::string text = info[1].As<Napi::String>().Utf8Value();
-    CopyPath(portPath, text.c_str());
-  }
-  bool direct;
-  if (!DirectNetwork(env, info, &direct)) return;
-  originalModel = ModelNumber(info[0].As<Napi::Number>().DoubleValue());
-  isNetworkRig = isNetworkAddress(portPath);
-  viaRigctld = isNetworkRig && !direct;
-  // Hamlib parses the path into fixed buffers at open.
-  std::string pathFault = PortPathFault(portPath, isNetworkRig);
-  if (!pathFault.empty()) {
-    ThrowTypeError(env, pathFault);
-    return;
-  }
+  ObjectAddress address;
+  if (!address.Read(info, "Invalid Rig number", "rigctld")) return;
+  std::memcpy(portPath, address.path, sizeof(portPath));
+  originalModel = address.model;
+  isNetworkRig = address.network;
+  viaRigctld = address.viaDaemon;
   rig_model_t model = viaRigctld ? RIG_MODEL_NETRIGCTL : originalModel;
 
   RIG* rig;
@@ -126,12 +63,6 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
 }
 
 Napi::Value NodeMovane::GetConnectionInfo(const Napi::CallbackInfo& info) {
-  Napi::Env env = info.Env();
-  Napi::Object result = Napi::Object::New(env);
-  result.Set("connectionType", isNetworkRig ? "network" : "serial");
-  result.Set("portPath", portPath);
-  result.Set("isOpen", IsOpen());
-  result.Set("originalModel", static_cast<double>(originalModel));
-  result.Set("currentModel", static_cast<double>(viaRigctld ? RIG_MODEL_NETRIGCTL : originalModel));
-  return result;
+  return ConnectionInfo(info.Env(), isNetworkRig, portPath, IsOpen(), originalModel,
+                        viaRigctld ? RIG_MODEL_NETRIGCTL : originalModel);
 }

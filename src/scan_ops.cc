@@ -109,11 +109,28 @@ Napi::Value NodeMovane::Reset(const Napi::CallbackInfo& info) {
     std::string name = info[0].As<Napi::String>().Utf8Value();
     const Named<reset_t>* row = FindName(kResetTypes, name);
     if (!row) {
-      std::string valid;
-      for (const Named<reset_t>& r : kResetTypes) valid += std::string(valid.empty() ? "" : ", ") + r.name;
-      return ThrowError(env, ErrorCode::kInvalidArgument, "Invalid reset type: " + name + " (valid: " + valid + ")");
+      return ThrowError(env, ErrorCode::kInvalidArgument,
+                        "Invalid reset type: " + name + " (valid: " + NameList(kResetTypes) + ")");
     }
     resetType = row->value;
   }
   return StartWorker<ResetAsyncWorker>(this, env, [&](auto& w) { w.resetType = resetType; });
+}
+
+unsigned VfoOperationsOf(RIG* rig) {
+  unsigned operations = 0;
+  if (!rig->caps->vfo_op) return operations;
+  for (const Named<vfo_op_t>& row : kVfoOperations) {
+    if (rig_has_vfo_op(rig, row.value)) operations |= row.value;
+  }
+  return operations;
+}
+
+Napi::Array VfoOperationNames(Napi::Env env, unsigned operations) {
+  Napi::Array names = Napi::Array::New(env);
+  uint32_t next = 0;
+  for (const Named<vfo_op_t>& row : kVfoOperations) {
+    if (operations & row.value) names.Set(next++, row.name);
+  }
+  return names;
 }

@@ -61,4 +61,9 @@ struct ResetAsyncWorker : RigWorker<ResetAsyncWorker> {
   int Call(RIG* rig) { return rig_reset(rig, resetType); }
 };
 
+// The VFO operations the radio declares, as bits (an int: no one value of
+// vfo_op_t holds several), and their names, in the table's order.
+unsigned VfoOperationsOf(RIG* rig);
+Napi::Array VfoOperationNames(Napi::Env env, unsigned operations);
+
 #endif

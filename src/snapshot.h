@@ -26,6 +26,17 @@ struct SnapshotAsyncWorker : RigWorker<SnapshotAsyncWorker> {
   pbwidth_t otherPassband = 0;
   value_t strength{};
   EnumOutput<powerstat_t> powerstat{RIG_POWER_UNKNOWN};
+  // The settings a control panel shows, and while transmitting the transmit
+  // meters (read only when named).
+  value_t afGain{};
+  value_t rfGain{};
+  value_t squelch{};
+  value_t rfPower{};
+  shortfreq_t rit = 0;
+  shortfreq_t xit = 0;
+  value_t powerMeter{};
+  value_t swr{};
+  value_t alc{};
   // One bit per field (SnapshotField): those to read, those whose failure
   // fails the snapshot (any other that fails is left out), those read.
   unsigned wanted = ~0u;
@@ -34,6 +45,9 @@ struct SnapshotAsyncWorker : RigWorker<SnapshotAsyncWorker> {
 
   int Call(RIG* rig);
   Napi::Value Result(Napi::Env env);
+
+ private:
+  void ReadControls(RIG* rig);
 };
 
 // PTT read from the radio, past Hamlib's cache: the check that an unkey
@@ -48,8 +62,9 @@ struct FreshPttAsyncWorker : RigWorker<FreshPttAsyncWorker> {
 };
 
 // { snapshot(movane, fields?, needed?), readPtt(movane), queueLength(movane),
-// redirectChanges(movane, listener) }, kept off the class so that Movane
-// keeps exactly its own methods.
+// snapshotNames(kind, value), capabilities(movane), redirectChanges(movane,
+// listener) }, kept off the class so that Movane keeps exactly its own
+// methods.
 Napi::Object RadioInternals(Napi::Env env);
 
 #endif

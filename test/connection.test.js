@@ -8,8 +8,8 @@ const { runWithFaults } = require('./helpers/fault');
 const movane = require(path.join(__dirname, '..'));
 const { Movane } = movane;
 
-test('the module exports the classes Movane and Radio, listPorts and serve, with instance and static methods where they belong', () => {
-  assert.deepStrictEqual(Object.keys(movane), ['Movane', 'Radio', 'listPorts', 'serve']);
+test('the module exports the classes Movane, Radio and Rotator, listPorts and serve, with instance and static methods where they belong', () => {
+  assert.deepStrictEqual(Object.keys(movane), ['Movane', 'Radio', 'Rotator', 'listPorts', 'serve']);
   assert.strictEqual(typeof Movane, 'function');
   assert.deepStrictEqual(Object.keys(Movane.prototype), [], 'methods are not enumerable');
   const desc = Object.getOwnPropertyDescriptor(Movane.prototype, 'open');

@@ -1,18 +1,26 @@
 'use strict';
-// Argument fuzz: every method of the class and its objects, called with
-// argument lists drawn from every kind of JavaScript value, on objects that
-// were never opened, are open, closed or destroyed. Each call must throw an
+// Argument fuzz: every method of each native class (Movane, Rotator) and
+// its objects, called with argument lists drawn from every kind of
+// JavaScript value, on objects that were never opened, are open, closed or
+// destroyed. Each call must throw an
 // Error or return a promise that settles; the process must survive.
 // The calls run in a child process so a crash is seen and its seed reported.
 // Replay one seed: MOVANE_FUZZ_SEED=1234 node --test test/fuzz.test.js
+// (MOVANE_FUZZ_CLASS=Rotator for the rotator's)
 // (MOVANE_FUZZ_TRACE=1 prints each call before it is made.)
 const path = require('path');
 const { declaredMethods } = require('./helpers/declared');
 
 const root = path.join(__dirname, '..');
 
+// The native classes, by name; model 1 is each one's dummy.
+const CLASSES = {
+  Movane: () => require(root).Movane,
+  Rotator: () => require(path.join(root, 'lib', 'native')).Rotator,
+};
+
 if (process.env.MOVANE_FUZZ_CHILD) {
-  runChild(Number(process.env.MOVANE_FUZZ_CHILD)).then(
+  runChild(Number(process.env.MOVANE_FUZZ_CHILD), process.env.MOVANE_FUZZ_CLASS || 'Movane').then(
     (summary) => { process.stdout.write(`${JSON.stringify(summary)}\n`); },
     (err) => { process.stdout.write(`${JSON.stringify({ crashed: String(err && err.stack || err) })}\n`); process.exitCode = 3; });
 } else if (process.env.MOVANE_FUZZ_WORKERS) {
@@ -198,12 +206,12 @@ function excluded(method, values) {
 
 const LIFECYCLE = new Set(['open', 'close', 'destroy']);
 
-async function runChild(seed) {
-  const { Movane } = require(root);
+async function runChild(seed, className) {
+  const Movane = CLASSES[className]();
   const rand = mulberry32(seed);
   const pool = valuePool(rand);
   const trace = !!process.env.MOVANE_FUZZ_TRACE;
-  const { instance, statics } = declaredMethods();
+  const { instance, statics } = declaredMethods(undefined, className);
   const callsPerMethod = Number(process.env.MOVANE_FUZZ_CALLS || 12);
   // Calls that take long on the dummy (waitMorse waits ~200 ms) get fewer turns.
   const slow = { waitMorse: 2 };
@@ -264,7 +272,7 @@ async function runChild(seed) {
         const args = argList(rand, pool, sweep ? { at: Math.floor(i / pool.length), entry: pool[i % pool.length] } : null);
         if (excluded(name, args.values)) continue;
         if (rand() < 0.1) {
-          // A receiver that is not a Movane.
+          // A receiver that is not one of the class.
           const e = pool[Math.floor(rand() * pool.length)];
           invoke(e.make(), name, fn, args, e.label, false);
         } else {
@@ -277,26 +285,26 @@ async function runChild(seed) {
   // The statics, the constructor, and the constructor called without new.
   for (const name of staticNames(Movane)) {
     for (let i = 0; i < callsPerMethod; i++) {
-      invoke(Movane, name, Movane[name], argList(rand, pool), 'Movane', statics.has(name) && statics.get(name).async);
+      invoke(Movane, name, Movane[name], argList(rand, pool), className, statics.has(name) && statics.get(name).async);
     }
   }
-  Movane.setDebugLevel(0);
+  if (className === 'Movane') Movane.setDebugLevel(0);
   const constructed = [];
   for (let i = 0; i < callsPerMethod * 8; i++) {
     const args = argList(rand, pool);
     calls++;
-    if (trace) process.stderr.write(`fuzz ${seed}: new Movane(${args.labels.join(', ')})\n`);
+    if (trace) process.stderr.write(`fuzz ${seed}: new ${className}(${args.labels.join(', ')})\n`);
     try {
       constructed.push(Reflect.construct(Movane, args.values));
     } catch (e) {
       threw++;
-      if (!(e instanceof Error)) fault(`new Movane(${args.labels.join(', ')}) threw a non-Error`);
+      if (!(e instanceof Error)) fault(`new ${className}(${args.labels.join(', ')}) threw a non-Error`);
     }
     try {
       Reflect.apply(Movane, undefined, args.values);
-      fault(`Movane(${args.labels.join(', ')}) without new did not throw`);
+      fault(`${className}(${args.labels.join(', ')}) without new did not throw`);
     } catch (e) {
-      if (!(e instanceof TypeError)) fault('Movane() without new threw something else than a TypeError');
+      if (!(e instanceof TypeError)) fault(`${className}() without new threw something else than a TypeError`);
     }
   }
 
@@ -372,10 +380,19 @@ function parentTests() {
   const seeds = process.env.MOVANE_FUZZ_SEED
     ? [Number(process.env.MOVANE_FUZZ_SEED)]
     : [20240601, (Date.now() % 1e9) | 0];
-  for (const seed of seeds) {
-    test(`fuzzed calls never crash, each throws an Error or settles its promise (seed ${seed})`, async () => {
-      const r = await runSeed(seed);
-      const replay = `replay: MOVANE_FUZZ_SEED=${seed} MOVANE_FUZZ_TRACE=1 node --test test/fuzz.test.js`;
+  test('the native rotator has the methods declared for Rotator, the following aside', () => {
+    const { Rotator } = require(path.join(root, 'lib', 'native'));
+    const { instance, statics } = declaredMethods(undefined, 'Rotator');
+    const following = new Set(['getState', 'ref', 'unref', ...Object.getOwnPropertyNames(require('events').prototype)]);
+    const onPrototype = Object.getOwnPropertyNames(Rotator.prototype).filter((n) => n !== 'constructor').sort();
+    assert.deepStrictEqual(onPrototype, [...instance.keys()].filter((n) => !following.has(n)).sort());
+    assert.deepStrictEqual(staticNames(Rotator).sort(), [...statics.keys()].sort());
+  });
+
+  for (const seed of seeds) for (const className of Object.keys(CLASSES)) {
+    test(`fuzzed ${className} calls never crash, each throws an Error or settles its promise (seed ${seed})`, async () => {
+      const r = await runSeed(seed, { MOVANE_FUZZ_CHILD: String(seed), MOVANE_FUZZ_CLASS: className });
+      const replay = `replay: MOVANE_FUZZ_SEED=${seed} MOVANE_FUZZ_CLASS=${className} MOVANE_FUZZ_TRACE=1 node --test test/fuzz.test.js`;
       assert.strictEqual(r.signal, null, `child killed by ${r.signal}; ${replay}\n${r.stderr.slice(-3000)}`);
       assert.strictEqual(r.code, 0, `child exited with ${r.code}; ${replay}\n${r.stderr.slice(-3000)}`);
       assert.ok(r.summary && !r.summary.crashed, `child failed: ${r.summary && r.summary.crashed}; ${replay}`);

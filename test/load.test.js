@@ -21,7 +21,7 @@ test('the module looks for libhamlib.so.4 in its own directory first and is buil
     process.dlopen(m, ${JSON.stringify(binary)});
     console.log(Object.keys(m.exports).join());
   `], { encoding: 'utf8' });
-  assert.strictEqual(r.stdout.trim(), 'Movane');
+  assert.strictEqual(r.stdout.trim(), 'Movane,Rotator');
 });
 
 test('require and import give the class; import\'s default export is what require gives', () => {
@@ -40,7 +40,32 @@ test('require and import give the class; import\'s default export is what requir
   `], { encoding: 'utf8' });
   assert.strictEqual(r.status, 0, r.stderr);
   assert.deepStrictEqual(JSON.parse(r.stdout), {
-    type: 'function', same: true, defaultIsRequired: true, keys: ['Movane', 'Radio', 'listPorts', 'serve'],
+    type: 'function', same: true, defaultIsRequired: true, keys: ['Movane', 'Radio', 'Rotator', 'listPorts', 'serve'],
+  });
+});
+
+test('require loads the native module and the exit hook only; Radio, the ports and the servers when first used', () => {
+  const r = spawnSync(process.execPath, ['-e', `
+    const movane = require(${JSON.stringify(root)});
+    // Dependencies by their place under node_modules (a copy of the tree may link them from elsewhere).
+    const ours = () => Object.keys(require.cache).map((f) => (f.includes('node_modules/')
+      ? f.slice(f.lastIndexOf('node_modules/')) : require('path').relative(${JSON.stringify(root)}, f))).sort();
+    const builtins = () => process.moduleLoadList.filter((m) => m === 'NativeModule worker_threads');
+    const atLoad = { files: ours(), builtins: builtins() };
+    const { Radio } = movane;
+    const radio = new Radio(1);
+    console.log(JSON.stringify({ atLoad, radio: radio instanceof movane.Movane && movane.Radio === Radio,
+      afterRadio: ours().filter((f) => f.startsWith('lib/radio')).length > 0 }));
+  `], { encoding: 'utf8' });
+  assert.strictEqual(r.status, 0, r.stderr);
+  assert.deepStrictEqual(JSON.parse(r.stdout), {
+    atLoad: {
+      files: ['build/Release/movane.node', 'index.js', 'lib/errors.js', 'lib/native.js',
+        'node_modules/signal-exit/dist/cjs/index.js', 'node_modules/signal-exit/dist/cjs/signals.js'],
+      builtins: [],
+    },
+    radio: true,
+    afterRadio: true,
   });
 });
 

@@ -14,10 +14,10 @@ const src = path.join(root, 'src');
 
 // Bottom first. A file not named here is a feature.
 const FLOORS = [
-  ['helpers', ['name_table', 'error_codes', 'throw_helpers', 'boundary_checks']],
+  ['helpers', ['name_table', 'error_codes', 'throw_helpers', 'boundary_checks', 'object_address']],
   ["Hamlib's services", ['hamlib_services']],
-  ['the shared object machinery', ['call_thread', 'environment', 'async_worker', 'hamlib_object']],
-  ['the object', ['rig_connection']],
+  ['the shared object machinery', ['call_thread', 'environment', 'async_worker', 'hamlib_object', 'exit_guard']],
+  ['the objects', ['rig_connection', 'rotator']],
   ['features', []],
   ['registration', ['module']],
 ];
@@ -80,11 +80,24 @@ test('the machinery and Hamlib\'s services name no class of objects and no kind 
   const named = [];
   for (const [unit, code] of sources()) {
     if (floorOf(unit) < floorOf('hamlib_services') || floorOf(unit) >= floorOf('rig_connection')) continue;
-    for (const word of ['NodeMovane', 'RigWorker', 'RIG']) {
+    for (const word of ['NodeMovane', 'RigWorker', 'RIG', 'NodeRotator', 'RotWorker', 'ROT']) {
       if (new RegExp(`\\b${word}\\b`).test(code)) named.push(`${unit} names ${word}`);
     }
   }
   assert.deepStrictEqual(named, []);
+});
+
+// A class a header defines is one class for the whole module: two headers
+// defining one name would link as one, each file using the other's layout.
+test('no two headers define a class of the same name', () => {
+  const where = new Map();
+  for (const file of fs.readdirSync(src).filter((f) => f.endsWith('.h'))) {
+    const code = fs.readFileSync(path.join(src, file), 'utf8');
+    for (const [, name] of code.matchAll(/^(?:struct|class)\s+(\w+)\s*(?:final\s*)?[:{]/gm)) {
+      where.set(name, [...(where.get(name) || []), file]);
+    }
+  }
+  assert.deepStrictEqual([...where].filter(([, files]) => files.length > 1).map(([name, files]) => `${name}: ${files.join(', ')}`), []);
 });
 
 // The built objects show the calls: a function that a lower floor's object

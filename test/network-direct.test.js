@@ -7,13 +7,13 @@
 // either way.
 const test = require('node:test');
 const assert = require('node:assert');
-const { spawn, execFile } = require('child_process');
+const { execFile } = require('child_process');
 const path = require('path');
 
 const root = path.join(__dirname, '..');
 const { Movane, Radio } = require(root);
 const emulator = require('./helpers/kenwood-emulator');
-const { freePort } = require('./helpers/rigctld');
+const { serveLine } = require('./helpers/tcp-line');
 const { next } = require('./helpers/until');
 
 const TS2000 = 2014;
@@ -23,21 +23,10 @@ const bin = path.join(root, 'bin', 'movane.js');
 // connection, as ser2net serves a radio's.
 async function serialServer(t) {
   const emu = await emulator.start();
-  const port = await freePort();
-  const socat = spawn('socat', ['-d', '-d', `TCP-LISTEN:${port},bind=127.0.0.1,reuseaddr`, `FILE:${emu.path},raw,echo=0`],
-    { stdio: ['ignore', 'ignore', 'pipe'] });
-  const exited = new Promise((resolve) => socat.once('exit', resolve));
-  t.after(async () => {
-    socat.kill('SIGTERM');
-    await exited;
-    await emu.stop();
-  });
-  let log = '';
-  await new Promise((resolve, reject) => {
-    socat.stderr.on('data', (d) => { log += d; if (/listening on/.test(log)) resolve(); });
-    socat.once('exit', () => reject(new Error(`socat ended: ${log}`)));
-  });
-  return { emu, address: `127.0.0.1:${port}` };
+  // Stopped after socat, which is the first to go.
+  const address = await serveLine(t, emu.path).catch(async (err) => { await emu.stop(); throw err; });
+  t.after(() => emu.stop());
+  return { emu, address };
 }
 
 test('a TS-2000 whose serial line is served over TCP, reached directly by its own backend', async (t) => {

@@ -109,7 +109,7 @@ test('npm pack installs offline into an empty project and works from CommonJS, E
   ];
   // ESM's namespace has the default export beside the named ones.
   assert.deepStrictEqual(names.map((r) => [r.status, r.out.trim()]),
-    [[0, 'Movane,Radio,listPorts,serve'], [0, 'Movane,Radio,default,listPorts,serve']]);
+    [[0, 'Movane,Radio,Rotator,listPorts,serve'], [0, 'Movane,Radio,Rotator,default,listPorts,serve']]);
   const version = run(path.join(project, 'node_modules', '.bin', 'movane'), ['version'], { cwd: project });
   assert.strictEqual(version.status, 0, version.out);
   assert.match(version.out, /^Hamlib 4\./);

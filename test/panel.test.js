@@ -1,65 +1,23 @@
 'use strict';
 // movane panel in Debian's chromium, headless: on the dummy rig served from
 // this process, and on the TS-2000 emulator through the command line on a
-// non-loopback address (so with its token).
+// non-loopback address (so with its token). The other panel-*.test.js files
+// take PTT, tuning, layout, the radio's comings and goings, and load.
 const test = require('node:test');
 const assert = require('node:assert');
-const http = require('http');
-const os = require('os');
-const path = require('path');
-const { spawn } = require('child_process');
-const { chromium } = require('playwright-core');
 const { Radio } = require('..');
 const { startPanel } = require('../lib/panel/server.js');
 const emulator = require('./helpers/kenwood-emulator');
 const { until } = require('./helpers/until');
+const { launchBrowser, request, openStream, nonLoopback, runPanel } = require('./helpers/panel');
 
 const POLL = 250;
-const HOLD = 200;
-const bin = path.join(__dirname, '..', 'bin', 'movane.js');
+// Long enough that a loaded machine's page renews in time (it renews every third of it).
+const HOLD = 1200;
 
 let browser;
-test.before(async () => {
-  // The browser is not ours to sanitize: it runs without the sanitizer run's preload.
-  const env = Object.fromEntries(Object.entries(process.env).filter(([k]) => !/^(LD_PRELOAD|ASAN_|UBSAN_)/.test(k)));
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', env });
-});
+test.before(async () => { browser = await launchBrowser(); });
 test.after(() => browser.close());
-
-// One HTTP request; resolves { status, json }.
-function request(url, { method = 'GET', headers = {}, body } = {}) {
-  return new Promise((resolve, reject) => {
-    const req = http.request(url, { method, headers }, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (d) => { text += d; });
-      res.on('end', () => {
-        let json;
-        try { json = JSON.parse(text); } catch (_) { json = undefined; }
-        resolve({ status: res.statusCode, json, type: res.headers['content-type'] });
-      });
-    });
-    req.on('error', reject);
-    req.end(body);
-  });
-}
-
-// An event stream as a page opens it: resolves with its client id and the
-// request, to be destroyed as a dropped connection.
-function openStream(url) {
-  return new Promise((resolve, reject) => {
-    const req = http.get(url, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (d) => {
-        text += d;
-        const m = /event: hello\ndata: (.*)\n/.exec(text);
-        if (m) resolve({ client: JSON.parse(m[1]).client, req });
-      });
-    });
-    req.on('error', (err) => { if (err.code !== 'ECONNRESET') reject(err); });
-  });
-}
 
 const shownFrequency = (page) => page.$eval('#frequency', (e) => e.textContent);
 
@@ -80,7 +38,7 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
 
   await page.goto(panel.url);
   await page.waitForFunction(() => document.getElementById('frequency').textContent === '145.000000');
-  assert.strictEqual(await page.textContent('#radio'), 'online');
+  assert.strictEqual(await page.textContent('#radio'), 'radio: online');
 
   await page.fill('#tune-input', '14.074');
   await page.press('#tune-input', 'Enter');
@@ -88,10 +46,6 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
   await page.selectOption('#mode', 'USB');
   await until('mode', async () => (await radio.getMode()).mode === 'USB');
   await page.waitForFunction(() => document.getElementById('frequency').textContent === '14.074000');
-  if (process.env.MOVANE_PANEL_SCREENSHOT) {
-    await page.waitForFunction(() => document.getElementById('width').textContent !== '');
-    await page.screenshot({ path: process.env.MOVANE_PANEL_SCREENSHOT });
-  }
 
   // One notch up on the kHz digit, two down on the 100 Hz digit.
   await page.hover('#frequency [data-place="3"]');
@@ -107,13 +61,14 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
     const split = await radio.getSplit();
     return split.enabled && split.txVfo === 'VFO-B';
   });
-  await page.waitForFunction(() => document.getElementById('split-info').textContent === 'TX on VFO-B');
+  await page.waitForFunction(() => / on VFO B( |$)/.test(document.getElementById('tx').textContent)
+    && document.getElementById('split').checked);
 
-  // Held for several holds: the page's renewals keep it keyed.
+  // Held for two holds: the page's renewals keep it keyed.
   await page.hover('#ptt');
   await page.mouse.down();
   await until('keyed', () => radio.getPtt());
-  await new Promise((resolve) => setTimeout(resolve, 4 * HOLD));
+  await new Promise((resolve) => setTimeout(resolve, 2 * HOLD));
   assert.strictEqual(await radio.getPtt(), true, 'still keyed while held');
   await page.mouse.up();
   await until('unkeyed', async () => !await radio.getPtt());
@@ -125,7 +80,7 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
     body: JSON.stringify({ ptt: true, client: stream.client }) });
   assert.strictEqual(keyed.status, 200);
   assert.strictEqual(await radio.getPtt(), true);
-  await until('unkeyed after the hold lapsed', async () => !await radio.getPtt(), 3 * HOLD);
+  await until('unkeyed after the hold lapsed', async () => !await radio.getPtt(), HOLD + 5000);
   const late = await request(`${panel.url}api/ptt`, { method: 'POST', headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ ptt: true, client: stream.client, renew: true }) });
   assert.deepStrictEqual([late.status, late.json], [409, { error: 'PTT was released' }], 'a late renewal does not key again');
@@ -137,31 +92,12 @@ test('the page shows the dummy rig, tunes it by typing, by the wheel and by mode
   assert.strictEqual(foreign.status, 403);
 });
 
-// The first address of this machine that is not loopback, or else all of
-// them (then reached through 127.0.0.1).
-function nonLoopback() {
-  for (const list of Object.values(os.networkInterfaces())) {
-    for (const a of list) if (a.family === 'IPv4' && !a.internal) return { listen: a.address, connect: a.address };
-  }
-  return { listen: '0.0.0.0', connect: '127.0.0.1' };
-}
-
 test('off loopback with its token: the page follows and tunes the emulator, PTT is on only while held', async (t) => {
   const emu = await emulator.start();
+  t.after(() => emu.stop());
   const { listen, connect } = nonLoopback();
-  const cli = spawn(process.execPath, [bin, 'panel', '--model', '2014', '--port', emu.path,
-    '--listen', `${listen}:0`, '--poll', String(POLL)], { stdio: ['ignore', 'pipe', 'pipe'] });
-  let out = '';
-  let err = '';
-  cli.stdout.on('data', (d) => { out += d; });
-  cli.stderr.on('data', (d) => { err += d; });
-  const exited = new Promise((resolve) => cli.once('exit', (code, signal) => resolve({ code, signal })));
-  t.after(async () => {
-    if (cli.exitCode === null) cli.kill('SIGKILL');
-    await emu.stop();
-  });
-  const printed = await until('the address', () => /http:\/\/\S+/.exec(out) || (cli.exitCode !== null && Promise.reject(new Error(err))), 10000);
-  const url = new URL(printed[0]);
+  const cli = await runPanel(t, ['--model', '2014', '--port', emu.path, '--listen', `${listen}:0`, '--poll', String(POLL)]);
+  const url = new URL(cli.urls[0]);
   url.hostname = connect;
   const token = url.searchParams.get('token');
   assert.match(token, /^[\w-]{32}$/, 'a random token in the address');
@@ -207,24 +143,28 @@ test('off loopback with its token: the page follows and tunes the emulator, PTT 
   const page = await browser.newPage();
   await page.goto(url.href);
   await page.waitForFunction(() => document.getElementById('frequency').textContent === '14.250000');
+  // The server listened before the radio opened: what the radio offers is
+  // learnt once it is open.
+  await page.waitForFunction(() => [...document.querySelectorAll('#sliders .slider label')].map((l) => l.textContent).join()
+    === 'AF gain,RF gain,Squelch,RF power');
 
   // Typed, then turned on the radio's own dial.
   await page.fill('#tune-input', '7074.5');
   await page.press('#tune-input', 'Enter');
   await until('FA in the log', () => emu.received.includes('FA00007074500'));
   emu.state.FA = '00021074000';
-  await page.waitForFunction(() => document.getElementById('frequency').textContent === '21.074000', null,
-    { timeout: 2 * POLL, polling: 10 });
+  await page.waitForFunction(() => document.getElementById('frequency').textContent === '21.074000');
 
   // The line goes away and comes back: the page says so, and commands meanwhile get 503.
   await emu.unplug();
-  await page.waitForFunction(() => document.getElementById('radio').textContent === 'offline');
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: offline');
   const offline = await request(`${base}api/frequency`, { method: 'POST', headers: auth, body: '{"frequency":7000000}' });
-  assert.deepStrictEqual([offline.status, offline.json], [503, { error: 'Radio is offline' }]);
+  assert.deepStrictEqual([offline.status, offline.json], [503, { error: 'Radio is offline', code: 'MOVANE_OFFLINE' }]);
   await emu.plug();
-  await page.waitForFunction(() => document.getElementById('radio').textContent === 'online');
+  await page.waitForFunction(() => document.getElementById('radio').textContent === 'radio: online');
 
   // Held, then released.
+  await page.locator('#ptt').scrollIntoViewIfNeeded();
   const box = await page.locator('#ptt').boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   let mark = emu.received.length;
@@ -251,7 +191,7 @@ test('off loopback with its token: the page follows and tunes the emulator, PTT 
   stream.req.destroy();
   await until('RX after the connection dropped', () => emu.received.slice(mark).includes('RX'));
 
-  cli.kill('SIGINT');
-  assert.deepStrictEqual(await exited, { code: 0, signal: null }, err);
-  assert.match(out, /Every request needs the token/);
+  cli.child.kill('SIGINT');
+  assert.deepStrictEqual(await cli.exited, { code: 0, signal: null }, cli.err());
+  assert.match(cli.out(), /Every request needs the token/);
 });

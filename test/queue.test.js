@@ -121,29 +121,76 @@ test('a pending call shows in async_hooks as movane:<method>, and settles in its
   assert.deepStrictEqual(result.entered.sort(), ['movane:getCtcssTone', 'movane:getFrequency', 'movane:open', 'movane:setLevel']);
 });
 
-test('an object\'s thread ends when it is closed, destroyed or idle for a few seconds', async () => {
+test('an object lets its thread go when it is closed, destroyed or idle for a few seconds; a thread let go serves another object, then ends', async () => {
   const { result, code, stderr } = await runWithFaults({}, `
     const fs = require('fs');
-    // The module's threads, by name: Hamlib 4.6 and later start threads of its own.
-    const threads = () => fs.readdirSync('/proc/self/task')
-      .filter((t) => { try { return fs.readFileSync('/proc/self/task/' + t + '/comm', 'utf8').trim() === 'movane'; } catch (_) { return false; } }).length;
-    // Polls until the count is back to base, for at most ms.
-    const settled = async (base, ms) => {
-      for (const end = Date.now() + ms; threads() > base && Date.now() < end;) await new Promise((res) => setTimeout(res, 20));
-      return threads() - base;
+    // The module's threads by name, as thread ids: those an object holds, and
+    // those waiting for one (Hamlib 4.6 and later start threads of their own).
+    const named = (name) => fs.readdirSync('/proc/self/task')
+      .filter((t) => { try { return fs.readFileSync('/proc/self/task/' + t + '/comm', 'utf8').trim() === name; } catch (_) { return false; } });
+    const held = () => named('movane');
+    const spare = () => named('movane-spare');
+    // Polls until no more than count threads of the kind are left, for at most ms.
+    const settled = async (kind, count, ms) => {
+      for (const end = Date.now() + ms; kind().length > count && Date.now() < end;) await new Promise((res) => setTimeout(res, 20));
+      return kind().length;
     };
-    const base = threads();
+    const base = held().length;
     const rigs = Array.from({ length: 6 }, () => new Movane(1));
     await Promise.all(rigs.map((r) => r.open()));
     await Promise.all(rigs.map((r) => r.getFrequency()));
-    const busy = threads() - base;
+    const busy = held().length - base;
     await Promise.all(rigs.slice(0, 3).map((r) => r.close()));
     await Promise.all(rigs.slice(3, 5).map((r) => r.destroy()));
-    const left = await settled(base + 1, 1000);
-    const idle = await settled(base, 6000);
+    const left = (await settled(held, base + 1, 1000)) - base;
+    const kept = held();
+    const waiting = spare();
+    // A new object's first call takes one of them: no thread is made.
+    const next = new Movane(1);
+    await next.open();
+    const taken = held().filter((t) => !kept.includes(t));
+    await next.destroy();
+    const idle = (await settled(held, base, 6000)) - base;
+    const sparesEnd = await settled(spare, 0, 6000);
     await rigs[5].getFrequency();
-    return { busy, left, idle, again: threads() - base };
+    return { busy, left, waiting: waiting.length, reused: taken.length === 1 && waiting.includes(taken[0]), idle, sparesEnd, again: held().length - base };
   `);
   assert.strictEqual(code, 0, stderr);
-  assert.deepStrictEqual(result, { busy: 6, left: 0, idle: 0, again: 1 });
+  assert.deepStrictEqual(result, { busy: 6, left: 1, waiting: 5, reused: true, idle: 0, sparesEnd: 0, again: 1 });
+});
+
+test('a never-opened object is released without a thread, also after other calls; when another object\'s open holds the port, its release waits on a thread, not on the JavaScript thread', async () => {
+  const { result, code, stderr } = await runWithFaults({ rig_open: { delay: 1500, times: 1 } }, `
+    const fs = require('fs');
+    const threads = () => fs.readdirSync('/proc/self/task')
+      .filter((t) => { try { return fs.readFileSync('/proc/self/task/' + t + '/comm', 'utf8').trim().startsWith('movane'); } catch (_) { return false; } }).length;
+    const base = threads();
+    const released = [];
+    for (let i = 0; i < 20; i++) released.push(await new Movane(1).destroy());
+    const configured = new Movane(1);
+    await configured.setPttType('RIG');
+    const afterSettings = await configured.destroy();
+    const made = threads() - base;
+    // Made on this thread, it is settled before the event loop turns.
+    let atOnce = false;
+    new Movane(1).destroy().then(() => { atOnce = true; });
+    for (let i = 0; i < 5; i++) await null;
+    const again = await configured.setPttType('DTR').then(() => 'resolved', (e) => e.message);
+    // The port lock is held for 1.5 s by another object's open.
+    const opening = new Movane(1);
+    const open = opening.open();
+    await new Promise((res) => setTimeout(res, 200));
+    let ticks = 0;
+    const ticker = setInterval(() => { ticks++; }, 10);
+    const waited = new Movane(1);
+    const status = await waited.destroy();
+    clearInterval(ticker);
+    await open;
+    await opening.destroy();
+    return { released: [...new Set(released)], afterSettings, made, atOnce, again, status, ticking: ticks > 5 };
+  `);
+  assert.strictEqual(code, 0, stderr);
+  assert.deepStrictEqual(result, {
+    released: [0], afterSettings: 0, made: 1, atOnce: true, again: 'RIG is not initialized or has been destroyed', status: 0, ticking: true,
+  });
 });

@@ -249,12 +249,14 @@ test('the reopening waits reconnect.first, then twice as long each time, up to r
     return seen;
   `);
   assert.strictEqual(code, 0, stderr);
-  // Each attempt is seen no sooner than the delays before it add up to.
+  // Each attempt is seen no sooner than the delays before it add up to, less
+  // a little per timer: Node starts a timer from the event loop's time, which a
+  // busy loop (a loaded machine, ASan) leaves some milliseconds behind the clock.
   const delays = [first, 2 * first, max, max, max];
   let due = 0;
   delays.forEach((delay, i) => {
     due += delay;
-    assert.ok(result[i] >= due - 2 * (i + 1), `attempt ${i + 1} ${Math.round(result[i])} ms after the loss, due at ${due}`);
+    assert.ok(result[i] >= due - 15 * (i + 1), `attempt ${i + 1} ${Math.round(result[i])} ms after the loss, due at ${due}`);
   });
   // Doubling on past the limit, the fifth would come at 3100 ms.
   assert.ok(result[4] < 2500, `attempt 5 ${Math.round(result[4])} ms after the loss`);

@@ -5,45 +5,16 @@
 // radio whoever else holds it.
 const test = require('node:test');
 const assert = require('node:assert');
-const http = require('http');
 const path = require('path');
-const { chromium } = require('playwright-core');
 const emulator = require('./helpers/kenwood-emulator');
 const { freePort } = require('./helpers/rigctld');
 const { lineClient } = require('./helpers/line-client');
 const { until } = require('./helpers/until');
 const { TS2000 } = require('./helpers/radio');
+const { launchBrowser, post, openStream } = require('./helpers/panel');
 
 const { Radio } = require(path.join(__dirname, '..'));
 const { serve } = require(path.join(__dirname, '..', 'lib', 'serve'));
-
-function post(url, body) {
-  return new Promise((resolve, reject) => {
-    const req = http.request(url, { method: 'POST', headers: { 'Content-Type': 'application/json' } }, (res) => {
-      let text = '';
-      res.on('data', (d) => { text += d; });
-      res.on('end', () => resolve({ status: res.statusCode, json: JSON.parse(text) }));
-    });
-    req.on('error', reject);
-    req.end(JSON.stringify(body));
-  });
-}
-
-// The page's event stream: resolves its client id; the stream stays open.
-function openStream(url) {
-  return new Promise((resolve, reject) => {
-    const req = http.get(url, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (d) => {
-        text += d;
-        const m = /event: hello\ndata: (.*)\n/.exec(text);
-        if (m) resolve({ hello: JSON.parse(m[1]), req });
-      });
-    });
-    req.on('error', (err) => { if (err.code !== 'ECONNRESET') reject(err); });
-  });
-}
 
 test('the page lists the station\'s clients, and the operator\'s PTT release unkeys whoever holds it', async (t) => {
   const emu = await emulator.start();
@@ -51,8 +22,7 @@ test('the page lists the station\'s clients, and the operator\'s PTT release unk
   await radio.open();
   const ports = { rigctld: await freePort(), panel: await freePort() };
   const server = await serve(radio, { rigctld: { port: ports.rigctld }, flrig: false, panel: { port: ports.panel } });
-  const env = Object.fromEntries(Object.entries(process.env).filter(([k]) => !/^(LD_PRELOAD|ASAN_|UBSAN_)/.test(k)));
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', env });
+  const browser = await launchBrowser();
   t.after(async () => {
     await browser.close();
     await server.close();

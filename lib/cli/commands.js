@@ -11,5 +11,6 @@ module.exports = {
   get serial() { return require('./serial'); },
   get ports() { return require('./ports'); },
   get models() { return require('./models'); },
+  get rotator() { return require('./rotator'); },
   get version() { return require('./version'); },
 };

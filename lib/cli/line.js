@@ -10,12 +10,13 @@ const SERIAL_SETTINGS = ['data_bits', 'stop_bits', 'serial_parity', 'serial_hand
   'rate', 'timeout', 'retry', 'write_delay', 'post_write_delay', 'flushx'];
 
 // The options' values -> { serial: [[name, value], ...], pttType, dcdType };
-// only the form is checked here, the values by the handle.
-function parseLine(values) {
+// only the form is checked here, the values by the handle. option: how the
+// settings' option is named (serve's rotator has one of its own).
+function parseLine(values, option = '--set') {
   const sets = values.set === undefined ? [] : [].concat(values.set);
   const serial = sets.flatMap((text) => text.split(',')).filter(Boolean).map((change) => {
     const eq = change.indexOf('=');
-    if (eq <= 0) throw new UsageError(`--set takes NAME=VALUE, not "${change}"`);
+    if (eq <= 0) throw new UsageError(`${option} takes NAME=VALUE, not "${change}"`);
     return [change.slice(0, eq), change.slice(eq + 1)];
   });
   return { serial, pttType: values['ptt-type'], dcdType: values['dcd-type'] };

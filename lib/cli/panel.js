@@ -9,6 +9,7 @@ const { untilSignal } = require('./until-signal');
 
 const DEFAULT_LISTEN = '127.0.0.1:8073';
 const DEFAULT_MAX_TRANSMIT_S = 180;
+const DUMMY = 1;
 
 async function run(values) {
   const { startPanel, parseListen } = require('../panel/server');
@@ -22,11 +23,13 @@ async function run(values) {
   const poll = timerCount(values.poll, '--poll', 'milliseconds');
   const maxTransmitMs = (values['max-transmit'] === undefined ? DEFAULT_MAX_TRANSMIT_S
     : timerCount(values['max-transmit'], '--max-transmit', 'seconds')) * 1000;
-  const options = { maxTransmitMs, ...(poll === undefined ? {} : { poll }) };
+  const options = { maxTransmitMs, controls: true, ...(poll === undefined ? {} : { poll }) };
   const t = radioTarget(values, options);
   let server;
   try {
     await prepare(t);
+    // The demo radio keys through Hamlib (its own PTT type is none).
+    if (t.model === DUMMY && values['ptt-type'] === undefined) await t.rig.setPttType('RIG');
     server = await startPanel(t.rig, { ...listen, title: t.title }).catch((err) => {
       throw new UsageError(`cannot listen on ${address}: ${err.message}`);
     });
@@ -36,7 +39,9 @@ async function run(values) {
     await t.rig.destroy().catch(() => {});
     throw err;
   }
-  console.log(`movane panel for ${t.title}: ${server.url}`);
+  const [first, ...more] = server.urls;
+  console.log(`movane panel for ${t.title}: ${first}`);
+  for (const url of more) console.log(`  also ${url}`);
   if (server.token) console.log('Every request needs the token in this address; give it only to those who may transmit.');
   await untilSignal();
   await server.close();
@@ -50,7 +55,7 @@ module.exports = {
   help: {
     options: [
       ['--listen HOST:PORT', `where the page is served (default ${DEFAULT_LISTEN}); any address but loopback `
-        + 'needs the token printed at start'],
+        + 'needs the token printed at start, with each address the page can be reached at'],
       ['--poll MS', 'read the radio every MS milliseconds (default 250)'],
       ['--max-transmit S', `PTT is dropped after S seconds of transmitting (default ${DEFAULT_MAX_TRANSMIT_S})`],
     ],

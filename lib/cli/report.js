@@ -3,6 +3,7 @@
 // one snapshot of only the fields the report shows, each read from the
 // radio (not Hamlib's cache), and its text.
 const { internals } = require('../native');
+const { stateOf } = require('../radio/snapshot');
 const { call } = require('./target');
 const { table, formatFrequency, formatStrength, formatMode } = require('./print');
 
@@ -36,7 +37,7 @@ function fromSnapshot(s, report) {
 // knows and the readings only JSON carries.
 async function readStatus(t, report, { json = false } = {}) {
   const snapshot = await call(t, `${t.where}: cannot read the frequency`, () => internals.snapshot(t.rig, SHOWN, NEEDED));
-  fromSnapshot(snapshot, report);
+  fromSnapshot(stateOf(snapshot), report);
   if (!json) return report;
   report.supportedLevels = t.rig.getSupportedLevels();
   report.supportedFunctions = t.rig.getSupportedFunctions();

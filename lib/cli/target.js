@@ -97,8 +97,9 @@ function hint(t, code) {
   }
 }
 
+// A target may say what to check in words of its own (t.hint: a rotator's).
 function radioFailure(t, what, err) {
-  const h = hint(t, err.code);
+  const h = (t.hint || hint)(t, err.code);
   return new Error(`${what}: ${err.message}${h ? ` (${h})` : ''}`);
 }
 
@@ -145,4 +146,4 @@ async function withRadio(values, work, check = () => {}) {
   }
 }
 
-module.exports = { target, radioTarget, radioFailure, call, prepare, open, withRadio };
+module.exports = { target, radioTarget, radioFailure, hint, call, prepare, open, withRadio };

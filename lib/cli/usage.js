@@ -82,9 +82,10 @@ movane help COMMAND (or movane COMMAND --help) prints a command's options and ex
 `;
 }
 
-// One command's page.
+// One command's page (a command with subcommands of its own, rotator, makes it).
 function commandHelp(name) {
   const command = commands[name];
+  if (command.page) return command.page({ entries, wrap });
   if (command.synopsis === undefined) return `usage: movane ${command.usage.trim()}\n`;
   const help = command.help || {};
   const own = [...(help.options || []), ...(takes(command, 'json') ? [JSON_HELP] : []), HELP_HELP];

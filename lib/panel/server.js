@@ -1,23 +1,25 @@
 'use strict';
 // The panel's server: the static page in static/, the radio's state pushed to
-// it as Server-Sent Events, and a few JSON commands. A page that can key a
-// transmitter is guarded: on any address but loopback every request needs
-// the token; requests from other sites and other host names are refused;
-// PTT is held only by a page whose event stream is open, and dropped when
-// that stream goes away.
+// it as Server-Sent Events (streams.js), and a few JSON commands
+// (commands.js). A page that can key a transmitter is guarded: on any
+// address but loopback every request needs the token, requests from other
+// sites and other host names are refused (requests.js), connections are
+// bounded (connections.js), and PTT is held only by a page whose event
+// stream is open, while its release is never refused (transmit.js).
 const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
-const net = require('net');
 const path = require('path');
+const { Refusal, isLoopback, parseListen, requestCheck, readCommand } = require('./requests');
+const { ConnectionGuard } = require('./connections');
+const { EventStreams } = require('./streams');
+const { Transmit } = require('./transmit');
+const { COMMANDS, offers } = require('./commands');
+const { reachableHosts } = require('./addresses');
+const { panelRotator } = require('./rotator');
 
 const STATIC_DIR = path.join(__dirname, 'static');
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8' };
-const MAX_BODY = 4096;
-const HEARTBEAT_MS = 15000;
-// A page holding PTT says so again every third of this; silence for this
-// long (a network gone without a word) unkeys.
-const HOLD_MS = 3000;
 const HEADERS = {
   'Cache-Control': 'no-store',
   'X-Content-Type-Options': 'nosniff',
@@ -25,49 +27,7 @@ const HEADERS = {
   'X-Frame-Options': 'DENY',
   'Content-Security-Policy': "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; base-uri 'none'; form-action 'none'",
 };
-
-// A refusal with its HTTP status and the text the page shows.
-class Refusal extends Error {
-  constructor(status, message) {
-    super(message);
-    this.status = status;
-  }
-}
-
-function isLoopback(host) {
-  if (host === 'localhost') return true;
-  const address = host.replace(/^\[|\]$/g, '');
-  if (net.isIPv4(address)) return address.startsWith('127.');
-  return address === '::1';
-}
-
-/** "127.0.0.1:8073", "[::1]:8073", "0.0.0.0:80", ":8073" -> { host, port }. */
-function parseListen(text) {
-  const m = /^(?:\[([0-9a-fA-F:.]+)\]|([^:[\]]*)):(\d{1,5})$/.exec(text);
-  const port = m ? Number(m[3]) : NaN;
-  if (!m || port > 65535) throw new TypeError(`--listen takes HOST:PORT, not "${text}"`);
-  return { host: m[1] || m[2] || '127.0.0.1', port };
-}
-
-const digest = (text) => crypto.createHash('sha256').update(String(text)).digest();
-
-// The commands of the page. The module's own argument checks throw before
-// anything is queued, so a bad request reaches no radio; the words it would
-// take silently as "the current VFO" are checked here.
-function oneOf(value, words, what) {
-  if (!words.includes(value)) throw new TypeError(`${what} must be ${words.join(', ')}`);
-  return value;
-}
-const COMMANDS = {
-  frequency: (radio, body) => radio.setFrequency(body.frequency),
-  mode: (radio, body) => {
-    const passband = oneOf(body.passband === undefined ? 'normal' : body.passband, ['normal', 'narrow', 'wide'], 'passband');
-    return passband === 'normal' ? radio.setMode(body.mode) : radio.setMode(body.mode, passband);
-  },
-  vfo: (radio, body) => radio.setVfo(body.vfo),
-  split: (radio, body) => (body.txVfo === undefined ? radio.setSplit(body.enabled)
-    : radio.setSplit(body.enabled, 'VFO-CURR', oneOf(body.txVfo, ['VFO-A', 'VFO-B'], 'txVfo'))),
-};
+const TIMEOUT_MESSAGE = 'Transmit timeout: PTT released';
 
 // The page's files, read once; the page's own links carry the token.
 function readStatic(secret) {
@@ -84,145 +44,114 @@ function readStatic(secret) {
 }
 
 /**
- * Serves the panel of an open `Radio` on host:port. Resolves with
- * { url, token, address, close() } once listening; `token` is null on
- * loopback unless one is given.
+ * Serves the panel of a `Radio` (open, or opened after) on host:port. Resolves with
+ * { url, urls, token, address, close() } once listening: url is the first
+ * of urls, the addresses it can be reached at; `token` is null on loopback
+ * unless one is given. rotator: an open Rotator served beside the radio,
+ * whose compass the page shows.
  */
-async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs = HOLD_MS, station = null } = {}) {
+async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title = '', holdMs, station = null,
+  rotator = null } = {}) {
   const needsToken = !isLoopback(host) || token !== undefined;
   const secret = needsToken ? token || crypto.randomBytes(24).toString('base64url') : null;
-  const expected = needsToken ? digest(secret) : null;
+  const check = requestCheck(secret);
   const files = readStatic(secret);
-  const clients = new Map(); // id -> the event stream's response
-  let pttHolder = null;
-  let holdTimer = null;
+  const guard = new ConnectionGuard();
+  // What the radio offers the page; asked again once it is open, when it
+  // was not yet at the start, and when it comes back (a daemon may serve
+  // another radio then).
+  let known = false;
+  let asking = null;
+  const capabilities = () => Promise.resolve().then(() => radio.getCapabilities())
+    .then((c) => { known = true; return c; }, () => undefined);
+  let offered = offers(radio, await capabilities());
+  const learn = () => {
+    asking = asking || capabilities().then((c) => {
+      asking = null;
+      if (c === undefined) return;
+      offered = offers(radio, c);
+      streams.send('offers', offered);
+    });
+  };
+  let offlineError = null;
+  let onAirSince = null;
+  // A rotator served beside the radio: its compass on the page.
+  const rot = rotator ? panelRotator(rotator, (event, data) => streams.send(event, data)) : null;
+  const commandOf = (name) => (Object.prototype.hasOwnProperty.call(COMMANDS, name)
+    ? (body) => COMMANDS[name](radio, body, { offers: offered, state: radio.state })
+    : rot && Object.prototype.hasOwnProperty.call(rot.commands, name) ? rot.commands[name] : null);
+  // The radio's readings pushed so far: a command's answer says how many
+  // came before the radio had it (its queue runs one job at a time, and a
+  // reading reaches this server before a command queued after it resolves).
+  let readings = 0;
 
-  function send(res, event, data) {
-    res.write(`event: ${event}\ndata: ${JSON.stringify(data)}\n\n`);
-  }
-  function broadcast(event, data) {
-    for (const res of clients.values()) send(res, event, data);
-  }
-  const info = () => ({
-    title,
-    holdMs,
-    modes: radio.getSupportedModes(),
+  // The whole picture of the radio as a page shows it.
+  const picture = () => ({
     online: radio.online,
+    error: offlineError,
     state: radio.state,
+    reading: readings,
+    onAirMs: onAirSince === null ? null : Date.now() - onAirSince,
     // movane serve's clients, when the panel is one of its protocols.
     ...(station ? { station: station.station() } : {}),
+    ...(rot ? { rotator: rot.picture() } : {}),
   });
-  const onStation = (clients) => broadcast('station', { clients });
+  const streams = new EventStreams({
+    picture: () => ({ event: 'state', data: picture() }),
+    gone: (client) => transmit.streamGone(client),
+  });
+  const transmit = new Transmit(radio, { holdMs, hasStream: (client) => streams.has(client) });
+  const onStation = (clients) => streams.send('station', { clients });
   if (station) station.on('station', onStation);
 
   const listeners = {
-    change: (changed, state) => broadcast('state', { online: true, state, changed }),
-    offline: (err) => broadcast('offline', { online: false, error: err.message }),
-    online: () => broadcast('online', { online: true }),
-    'transmit-timeout': () => broadcast('transmit-timeout', { message: 'Transmit timeout: PTT released' }),
+    change: (changed, state) => {
+      readings += 1;
+      if (!known) learn();
+      if (state.ptt !== true) onAirSince = null;
+      else if (onAirSince === null) onAirSince = Date.now();
+      streams.send('state', { ...picture(), changed });
+    },
+    offline: (err) => {
+      offlineError = err.message;
+      transmit.offline();
+      streams.send('offline', { online: false, error: offlineError });
+    },
+    online: () => {
+      offlineError = null;
+      transmit.online();
+      streams.send('online', { online: true });
+      learn();
+    },
+    'transmit-timeout': () => {
+      transmit.timedOut(TIMEOUT_MESSAGE);
+      streams.send('transmit-timeout', { message: TIMEOUT_MESSAGE });
+    },
   };
   for (const [event, fn] of Object.entries(listeners)) radio.on(event, fn);
 
-  function letGo() {
-    pttHolder = null;
-    clearTimeout(holdTimer);
-    holdTimer = null;
-  }
-  function unkeyFor(client) {
-    if (pttHolder !== client) return;
-    letGo();
-    radio.setPtt(false).catch(() => {});
-  }
-
-  // Loopback listeners have no token: refuse any Host but the loopback
-  // names, so that a site whose name is made to resolve to 127.0.0.1 gets nothing.
-  function checkRequest(req, url) {
-    if (needsToken) {
-      const bearer = /^Bearer (.+)$/.exec(req.headers.authorization || '');
-      const given = bearer ? bearer[1] : url.searchParams.get('token');
-      if (given === null || !crypto.timingSafeEqual(digest(given), expected)) throw new Refusal(401, 'Token missing or wrong');
-    } else if (!isLoopback((req.headers.host || '').replace(/:\d+$/, ''))) {
-      throw new Refusal(403, 'Host not allowed');
-    }
-    const origin = req.headers.origin;
-    if (origin !== undefined && origin !== `http://${req.headers.host}`) throw new Refusal(403, 'Cross-origin request refused');
-  }
-
-  function readBody(req) {
-    return new Promise((resolve, reject) => {
-      let size = 0;
-      const chunks = [];
-      req.on('data', (chunk) => {
-        size += chunk.length;
-        if (size > MAX_BODY) {
-          // The rest is read and dropped; the answer closes the connection.
-          req.removeAllListeners('data');
-          req.resume();
-          reject(new Refusal(413, 'Request too large'));
-        } else {
-          chunks.push(chunk);
-        }
-      });
-      req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
-      req.on('error', reject);
-    });
-  }
-
   async function command(req, name) {
-    if (!/^application\/json(;|$)/.test(req.headers['content-type'] || '')) throw new Refusal(415, 'Content-Type must be application/json');
-    const text = await readBody(req);
-    let body;
-    try {
-      body = JSON.parse(text);
-    } catch (err) {
-      throw new Refusal(400, `Malformed JSON: ${err.message}`);
-    }
-    if (body === null || typeof body !== 'object' || Array.isArray(body)) throw new Refusal(400, 'The request must be a JSON object');
+    const body = await readCommand(req);
+    // A release the radio has not yet taken goes before anything else.
+    if (name !== 'ptt') await transmit.settled();
     let pending;
     try {
-      pending = name === 'ptt' ? ptt(body) : COMMANDS[name](radio, body);
+      pending = name === 'ptt' ? transmit.request(body) : commandOf(name)(body);
     } catch (err) {
       throw err instanceof Refusal ? err : new Refusal(400, err.message);
     }
     try {
-      return { status: await pending };
+      const result = await pending;
+      // The readings made before the radio had it: a page shows only later
+      // ones. A reading settled in the same batch as the command reaches the
+      // 'change' listener only after this continuation: counted a turn later.
+      await new Promise((resolve) => setImmediate(resolve));
+      const after = readings;
+      return result !== null && typeof result === 'object' ? { ...result, after } : { status: result, after };
     } catch (err) {
-      throw new Refusal(err.code === 'MOVANE_OFFLINE' ? 503 : 502, err.message);
+      if (err instanceof Refusal) throw err;
+      throw new Refusal(err.code === 'MOVANE_OFFLINE' ? 503 : 502, err.message, err.code);
     }
-  }
-
-  // Keying needs the page's open event stream, so that its loss unkeys, and
-  // a renewal from the page every so often; a hold that has lapsed is not
-  // taken up again by a late renewal.
-  function ptt(body) {
-    if (typeof body.ptt !== 'boolean') throw new TypeError('ptt must be true or false');
-    if (!body.ptt) {
-      letGo();
-      return radio.setPtt(false);
-    }
-    if (!clients.has(body.client)) throw new Refusal(409, 'No event stream for this page: reload it');
-    if (body.renew === true && pttHolder !== body.client) throw new Refusal(409, 'PTT was released');
-    const keying = pttHolder !== body.client;
-    pttHolder = body.client;
-    clearTimeout(holdTimer);
-    holdTimer = setTimeout(() => unkeyFor(body.client), holdMs);
-    return keying ? radio.setPtt(true) : Promise.resolve(0);
-  }
-
-  function events(req, res) {
-    const id = crypto.randomUUID();
-    res.writeHead(200, { ...HEADERS, 'Content-Type': 'text/event-stream', Connection: 'keep-alive' });
-    clients.set(id, res);
-    send(res, 'hello', { client: id, ...info() });
-    const heartbeat = setInterval(() => res.write(': \n\n'), HEARTBEAT_MS);
-    const gone = () => {
-      clearInterval(heartbeat);
-      if (clients.get(id) !== res) return;
-      clients.delete(id);
-      unkeyFor(id);
-    };
-    res.on('close', gone);
-    req.on('close', gone);
   }
 
   function reply(res, status, data) {
@@ -233,13 +162,21 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
   async function handle(req, res) {
     const url = new URL(req.url, 'http://panel');
     try {
-      checkRequest(req, url);
-      if (req.method === 'GET' && url.pathname === '/events') return events(req, res);
+      check(req, url);
+      guard.trust(req.socket);
+      if (req.method === 'GET' && url.pathname === '/events') {
+        streams.open(req, res, HEADERS, (client) => ({
+          client, title, holdMs: transmit.holdMs, offers: offered, ...(rot ? { rotatorOffers: rot.offer } : {}), ...picture(),
+        }));
+        return undefined;
+      }
       const api = /^\/api\/(\w+)$/.exec(url.pathname);
       if (api) {
-        if (!Object.prototype.hasOwnProperty.call(COMMANDS, api[1]) && api[1] !== 'ptt') throw new Refusal(404, 'No such command');
+        if (!commandOf(api[1]) && api[1] !== 'ptt') throw new Refusal(404, 'No such command');
         if (req.method !== 'POST') throw new Refusal(405, 'Use POST');
-        return reply(res, 200, await command(req, api[1]));
+        const result = await command(req, api[1]);
+        // A release the radio could not take now is accepted, and owed.
+        return reply(res, result.pending ? 202 : 200, result);
       }
       const file = files.get(url.pathname);
       if (!file) throw new Refusal(404, 'Not found');
@@ -250,7 +187,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       if (!(err instanceof Refusal)) throw err;
       if (res.headersSent) return res.destroy();
       if (err.status === 413) res.setHeader('Connection', 'close');
-      return reply(res, err.status, { error: err.message });
+      return reply(res, err.status, err.code ? { error: err.message, code: err.code } : { error: err.message });
     }
   }
 
@@ -260,6 +197,7 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       else res.destroy();
     });
   });
+  server.on('connection', (socket) => guard.admit(socket));
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => {
@@ -267,25 +205,25 @@ async function startPanel(radio, { host = '127.0.0.1', port = 8073, token, title
       resolve();
     });
   });
+  // Out of descriptors for a moment (accept fails): the connection is lost,
+  // the server goes on.
+  server.on('error', () => {});
   const address = server.address();
-  const shownHost = address.family === 'IPv6' ? `[${address.address}]` : address.address;
-  const url = `http://${shownHost}:${address.port}/${secret ? `?token=${secret}` : ''}`;
+  const query = secret ? `?token=${secret}` : '';
+  const urls = reachableHosts(address.address, address.family).map((h) => `http://${h}:${address.port}/${query}`);
 
   return {
-    url,
+    url: urls[0],
+    urls,
     token: secret,
     address,
     // Stops listening, ends the pages' streams and unkeys a held PTT.
     async close() {
       for (const [event, fn] of Object.entries(listeners)) radio.off(event, fn);
       if (station) station.off('station', onStation);
-      const holder = pttHolder;
-      for (const res of clients.values()) res.end();
-      clients.clear();
-      if (holder !== null) {
-        letGo();
-        await radio.setPtt(false).catch(() => {});
-      }
+      if (rot) rot.close();
+      streams.end();
+      await transmit.close();
       server.closeAllConnections();
       await new Promise((resolve) => server.close(resolve));
     },

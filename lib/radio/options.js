@@ -1,5 +1,6 @@
 'use strict';
-// Radio's options, checked once when it is made.
+// Radio's options, checked once when it is made; those of polling,
+// reconnecting and the network are a Rotator's too.
 const { CODES, withCode } = require('../errors');
 
 const DEFAULT_POLL_MS = 250;
@@ -20,11 +21,12 @@ function timerMs(value, what) {
   return value;
 }
 
-// { poll, reconnect, maxTransmitMs, network } -> { pollSet, poll, reconnect: false | { first, max },
-// maxTransmitMs (0: off), movane: Movane's own options (network, which Movane checks) }
-function readOptions(options = {}) {
-  if (options === null || typeof options !== 'object') throw refuse('Radio options must be an object');
-  const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT }, maxTransmitMs: 0 };
+// { poll, reconnect, network } of any object that follows its device (a
+// Radio, a Rotator: `name`) -> { pollSet, poll, reconnect: false | { first,
+// max }, movane: the native object's own options (network, which it checks) }
+function readFollowOptions(options, name) {
+  if (options === null || typeof options !== 'object') throw refuse(`${name} options must be an object`);
+  const read = { pollSet: options.poll !== undefined, poll: DEFAULT_POLL_MS, reconnect: { ...DEFAULT_RECONNECT } };
   if (read.pollSet) read.poll = timerMs(options.poll, 'poll');
   if (options.reconnect === false) {
     read.reconnect = false;
@@ -36,9 +38,20 @@ function readOptions(options = {}) {
     read.reconnect = { first: timerMs(first, 'reconnect.first'), max: timerMs(max, 'reconnect.max') };
     if (read.reconnect.max < read.reconnect.first) throw refuse('reconnect.max must not be less than reconnect.first');
   }
-  if (options.maxTransmitMs !== undefined) read.maxTransmitMs = timerMs(options.maxTransmitMs, 'maxTransmitMs');
   read.movane = options.network === undefined ? undefined : { network: options.network };
   return read;
 }
 
-module.exports = { readOptions, LONGEST_TIMER_MS };
+// { poll, reconnect, maxTransmitMs, network, controls } -> { pollSet, poll, reconnect, maxTransmitMs (0: off),
+// movane, controls }
+function readOptions(options = {}) {
+  const read = { ...readFollowOptions(options, 'Radio'), maxTransmitMs: 0, controls: false };
+  if (options.controls !== undefined) {
+    if (typeof options.controls !== 'boolean') throw refuse('controls must be true or false');
+    read.controls = options.controls;
+  }
+  if (options.maxTransmitMs !== undefined) read.maxTransmitMs = timerMs(options.maxTransmitMs, 'maxTransmitMs');
+  return read;
+}
+
+module.exports = { readOptions, readFollowOptions, refuse, LONGEST_TIMER_MS };

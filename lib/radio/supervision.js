@@ -51,6 +51,28 @@ class Supervisor {
   // The reopening in progress, or null.
   get reopening() { return this.#reopening; }
 
+  // The object's open(): one that is offline is reopened; the first open
+  // starts following it.
+  open() {
+    if (this.#following && this.#offline) return this.reopen();
+    return this.#connection.open().then((status) => {
+      if (!this.#following) this.follow();
+      return status;
+    });
+  }
+
+  // The object's close(): following ends first (stop, which ends this
+  // object's following and what the object does with it); an offline
+  // connection is already given up, or is closed once its reopening ends.
+  close(stop = () => this.stop()) {
+    const connection = this.#connection;
+    if (!this.#following) return connection.close();
+    const reopening = this.#reopening;
+    stop();
+    if (!reopening && connection.isOpen()) return connection.close();
+    return Promise.resolve(reopening && reopening.catch(() => {})).then(() => (connection.isOpen() ? connection.close() : 0));
+  }
+
   // Opened: a new era with nothing counted against the radio.
   follow() {
     this.#following = true;

@@ -22,10 +22,10 @@ function operatorRadio(hub, operator) {
   });
 }
 
-async function servePanel(hub, { host, port }, { title }) {
+async function servePanel(hub, { host, port }, { title, rotator }) {
   const operator = hub.connect('panel', `${host}:${port}`);
   hub.operator = operator;
-  const panel = await startPanel(operatorRadio(hub, operator), { host, port, title, station: hub });
+  const panel = await startPanel(operatorRadio(hub, operator), { host, port, title, station: hub, rotator });
   operator.address = panel.url.replace(/\?.*$/, '');
   return {
     url: panel.url,

@@ -70,12 +70,12 @@ function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true, 
   return { child, ended };
 }
 
-// body: the text of an async function body; `Movane` is in scope, and what it
+// body: the text of an async function body; `Movane` and `Rotator` are in scope, and what it
 // returns (JSON-serialisable) comes back as `result`.
 // Resolves { result, calls, stdout, stderr, code, signal }.
 async function runWithFaults(faults, body, opts = {}) {
   const script = `
-    const { Movane } = require(${JSON.stringify(root)});
+    const { Movane, Rotator } = require(${JSON.stringify(root)});
     (async () => { ${body} })().then(
       (r) => { process.stdout.write(${JSON.stringify(MARK)} + JSON.stringify(r === undefined ? null : r) + '\\n'); },
       (e) => { process.stdout.write(${JSON.stringify(MARK)} + JSON.stringify({ uncaught: String(e && e.stack || e) }) + '\\n'); });

@@ -1,27 +1,25 @@
 'use strict';
-// A Kenwood TS-2000 stand-in on a real serial line: socat makes a
-// pseudo-terminal whose other side is a loopback TCP connection to the small
-// responder below, which answers Hamlib's ASCII commands ("XX...;").
+// A Kenwood TS-2000 stand-in on a real serial line (helpers/serial-line.js):
+// the small responder below answers Hamlib's ASCII commands ("XX...;").
 //
 //   const emu = await start({ silent: false, rate: 9600 });
+//   rate: a radio whose line runs at that rate only: while the line is set
+//         to another, it hears noise and answers nothing
 //   new Movane(2014, emu.path) ...
 //   emu.received   // every command, without its ";", in arrival order
 //   emu.receivedAt // performance.now() of each of them
-//   emu.state      // the radio's values (FA, FB, MD, ...); tests may change them
+//   emu.state      // the radio's values (FA, FB, MD, ..., AG and SQ per receiver,
+//                  // rit the RIT/XIT offset in Hz); tests may change them
 //   emu.setSilent(true)   // keep reading and recording, answer nothing
 //   emu.setDelay(30)      // answer each command 30 ms late (a slow radio)
-//   rate: a radio whose line runs at that rate only: while the line is set
-//         to another, it hears noise and answers nothing
 //   emu.ignore('RX')      // take these commands (recorded, no error) and do nothing
 //   emu.ignore()          // obey every command again
 //   await emu.unplug(); await emu.plug()   // the serial line goes away, comes back
 //   await emu.stop()
-const { spawn, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
-const net = require('net');
-const os = require('os');
-const path = require('path');
 const { performance } = require('perf_hooks');
+const { startLine } = require('./serial-line');
 
 // Commands that read with "XX;" and set with "XXvalue;".
 const INITIAL_STATE = {
@@ -38,14 +36,25 @@ const INITIAL_STATE = {
   SM: '0015', // S-meter of the main receiver, 0000 to 0030
   KS: '020', // keyer speed, words per minute
   SA: '00000000', // satellite mode off
+  RG: '200', // RF gain, 000 to 255
+  PC: '100', // RF power in watts, 005 to 100
+  RT: '0', // RIT off
+  XT: '0', // XIT off
+  RM: '1', // the meter shown: 1 SWR, 2 COMP, 3 ALC
+  rit: 0, // the RIT/XIT offset in Hz
 };
+// Settings read and set per receiver, "XX0;" for the main one: AF gain, squelch.
+const PER_RECEIVER = { AG: ['100', '100'], SQ: ['000', '000'] };
+// The transmit meters' readings, 0000 to 0030, by the digit RM selects them with.
+const METERS = { 1: '0003', 2: '0000', 3: '0005' };
+const POWER_RANGE = [5, 100];
 
 // The 37-character status before its ";".
 function statusReply(s) {
   const split = s.FR === s.FT ? '0' : '1';
   const reply = [
     'IF', s.FA, '00000', // frequency, step
-    '+0000', '0', '0', // RIT offset, RIT and XIT flags
+    `${s.rit < 0 ? '-' : '+'}${String(Math.abs(s.rit)).padStart(4, '0')}`, s.RT, s.XT, // RIT offset, RIT and XIT flags
     '0', '00', // memory bank and channel
     s.TX, s.MD, s.FR, '0', split, // transmitting, mode, VFO, scan, split
     '0', s.TN, '0', // tone, tone number, shift
@@ -67,6 +76,35 @@ function answer(state, command) {
   if (key === 'SM') return arg.length === 1 ? `SM${arg}${state.SM};` : '?;';
   // Text for the keyer; the buffer never fills.
   if (key === 'KY' && arg !== '') return '';
+  if (key in PER_RECEIVER) {
+    const receiver = Number(arg[0]);
+    if (!/^[01]$/.test(arg[0] || '')) return '?;';
+    if (arg.length === 1) return `${key}${arg}${state[key][receiver]};`;
+    state[key][receiver] = arg.slice(1);
+    return '';
+  }
+  if (key === 'PC' && arg !== '') {
+    // The radio keeps its power within its range, as a real one does.
+    state.PC = String(Math.min(POWER_RANGE[1], Math.max(POWER_RANGE[0], Number(arg)))).padStart(3, '0');
+    return '';
+  }
+  if (key === 'RM' && arg === '') return `RM${state.RM}${METERS[state.RM] || '0000'};`;
+  // A=B: the receive VFO copied to the other.
+  if (key === 'VV' && arg === '') {
+    if (state.FR === '0') state.FB = state.FA;
+    else state.FA = state.FB;
+    return '';
+  }
+  // RIT/XIT offset: cleared, or moved by 10 Hz (no digits) or by the digits given.
+  if (key === 'RC' && arg === '') {
+    state.rit = 0;
+    return '';
+  }
+  if ((key === 'RU' || key === 'RD') && /^\d*$/.test(arg)) {
+    const by = arg === '' ? 10 : Number(arg);
+    state.rit = Math.max(-9999, Math.min(9999, state.rit + (key === 'RU' ? by : -by)));
+    return '';
+  }
   if (Object.prototype.hasOwnProperty.call(state, key)) {
     if (arg === '') return `${key}${state[key]};`;
     state[key] = /^F[AB]$/.test(key) ? arg.padStart(11, '0') : arg;
@@ -77,44 +115,25 @@ function answer(state, command) {
   return '?;';
 }
 
-function waitFor(what, check, ms = 5000) {
-  return new Promise((resolve, reject) => {
-    const deadline = Date.now() + ms;
-    const poll = () => {
-      let value;
-      try { value = check(); } catch (_) { value = undefined; }
-      if (value) return resolve(value);
-      if (Date.now() > deadline) return reject(new Error(`kenwood emulator: ${what} not ready after ${ms} ms`));
-      setTimeout(poll, 10);
-    };
-    poll();
-  });
-}
-
 // The speed the pseudo-terminal is set to, as the program on it set it.
 const lineRate = (device) => Number(execFileSync('stty', ['-F', device, 'speed'], { encoding: 'utf8' }).trim());
 
 async function start({ silent = false, rate } = {}) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'movane-pty-'));
-  const link = path.join(dir, 'ttyTS2000');
   const state = { ...INITIAL_STATE };
+  for (const [key, values] of Object.entries(PER_RECEIVER)) state[key] = [...values];
   const received = [];
   const receivedAt = [];
   let quiet = silent;
   let delay = 0;
   let ignored = new Set();
-  let socket = null;
   // Whether the line runs at the radio's rate: judged at each ID, the first
   // command of every open (and the one after every setting).
   let heard = true;
+  let line;
 
-  const server = net.createServer((s) => {
-    if (socket) { s.destroy(); return; }
-    socket = s;
-    s.on('close', () => { if (socket === s) socket = null; });
+  const connection = () => {
     let pending = '';
-    s.setEncoding('latin1');
-    s.on('data', (chunk) => {
+    return (chunk, write) => {
       pending += chunk;
       let end;
       while ((end = pending.indexOf(';')) >= 0) {
@@ -122,75 +141,25 @@ async function start({ silent = false, rate } = {}) {
         pending = pending.slice(end + 1);
         received.push(command);
         receivedAt.push(performance.now());
-        if (rate !== undefined && command === 'ID') heard = lineRate(fs.realpathSync(link)) === rate;
+        if (rate !== undefined && command === 'ID') heard = lineRate(fs.realpathSync(line.path)) === rate;
         if (quiet || !heard || ignored.has(command.slice(0, 2))) continue;
         const reply = answer(state, command);
         if (!reply) continue;
-        if (delay > 0) setTimeout(() => { if (!s.destroyed) s.write(reply, 'latin1'); }, delay);
-        else s.write(reply, 'latin1');
+        if (delay > 0) setTimeout(() => write(reply), delay);
+        else write(reply);
       }
-    });
-    s.on('error', () => {});
-  });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
-  });
-  const { port } = server.address();
-
-  // socat is the serial line: stopping it takes the device away (the link
-  // goes with it), starting it again brings a new one up under the same path.
-  let socat = null;
-  let exited = null;
-  let socatErr = '';
-  // The slave side closes whenever Hamlib closes the port; holding it open
-  // keeps socat from seeing the end of the line, so the port can be reopened.
-  let holder = null;
-  const unplug = async () => {
-    if (holder !== null) {
-      try { fs.closeSync(holder); } catch (_) { /* closed */ }
-      holder = null;
-    }
-    if (socat && socat.exitCode === null && socat.signalCode === null) {
-      socat.kill('SIGTERM');
-      const t = setTimeout(() => socat.kill('SIGKILL'), 2000);
-      await exited;
-      clearTimeout(t);
-    }
-    if (socket) socket.destroy();
-    socket = null;
+    };
   };
-  const stop = async () => {
-    await unplug();
-    await new Promise((resolve) => server.close(resolve));
-    fs.rmSync(dir, { recursive: true, force: true });
-  };
-  const plug = async () => {
-    socatErr = '';
-    socat = spawn('socat', [`PTY,link=${link},raw,echo=0`, `TCP:127.0.0.1:${port}`], {
-      stdio: ['ignore', 'ignore', 'pipe'],
-    });
-    socat.stderr.on('data', (d) => { socatErr += d; });
-    const proc = socat;
-    exited = new Promise((resolve) => proc.once('exit', resolve));
-    await waitFor('socat', () => {
-      if (proc.exitCode !== null) throw new Error(socatErr);
-      return fs.existsSync(link) && socket;
-    });
-    holder = fs.openSync(link, fs.constants.O_RDWR | fs.constants.O_NOCTTY | fs.constants.O_NONBLOCK);
-  };
-
   try {
-    await plug();
+    line = await startLine('ttyTS2000', connection);
   } catch (err) {
-    await stop();
-    throw new Error(`kenwood emulator: socat did not start: ${socatErr || err.message}`);
+    throw new Error(`kenwood emulator: ${err.message}`);
   }
 
   return {
-    path: link,
+    path: line.path,
     // The pty device itself (the link's target), for stty.
-    device: fs.realpathSync(link),
+    device: line.device,
     received,
     receivedAt,
     state,
@@ -198,10 +167,10 @@ async function start({ silent = false, rate } = {}) {
     setDelay(ms) { delay = ms; },
     ignore(...keys) { ignored = new Set(keys); },
     get silent() { return quiet; },
-    get socat() { return socat; },
-    unplug,
-    plug,
-    stop,
+    get socat() { return line.socat; },
+    unplug: line.unplug,
+    plug: line.plug,
+    stop: line.stop,
   };
 }
 

@@ -1,5 +1,6 @@
 'use strict';
-// Starts Hamlib's own rigctld on loopback on a free port, for network tests.
+// Starts Hamlib's own rigctld (or rotctld) on loopback on a free port, for
+// network tests.
 const { spawn } = require('child_process');
 const net = require('net');
 
@@ -15,24 +16,35 @@ function freePort() {
   });
 }
 
-// True once the daemon answers a frequency read: it listens before its own
-// radio is open, and a client that connects in between fails.
-function answers(port) {
+// True once the daemon answers a read (a number on its first line): it
+// listens before its own device is open, and a client that connects in
+// between fails.
+function answers(port, probe) {
   return new Promise((resolve) => {
     const sock = net.connect(port, '127.0.0.1');
     let reply = '';
     const done = (ok) => { sock.destroy(); resolve(ok); };
     sock.setTimeout(1000, () => done(false));
-    sock.once('connect', () => sock.write('f\n'));
-    sock.on('data', (d) => { reply += d; if (reply.includes('\n')) done(/^\d+(\.\d+)?\n/.test(reply)); });
+    sock.once('connect', () => sock.write(probe));
+    sock.on('data', (d) => { reply += d; if (reply.includes('\n')) done(/^-?\d+(\.\d+)?\n/.test(reply)); });
     sock.once('error', () => done(false));
   });
 }
 
 // Resolves { port, address, proc, stop() }; stop() resolves once it has exited.
-async function startRigctld({ model = 1, args = ['-P', 'RIG'], port } = {}) {
+// A daemon of the VFO argument form (-o) is asked for the current VFO's frequency.
+function startRigctld({ model = 1, args = ['-P', 'RIG'], port } = {}) {
+  return startDaemon('rigctld', args.includes('-o') ? 'f currVFO\n' : 'f\n', { model, args, port });
+}
+
+// The same for rotators: rotctld, probed with a position read.
+function startRotctld({ model = 1, args = [], port } = {}) {
+  return startDaemon('rotctld', 'p\n', { model, args, port });
+}
+
+async function startDaemon(daemon, probe, { model, args, port }) {
   port = port || await freePort();
-  const proc = spawn('rigctld', ['-m', String(model), '-T', '127.0.0.1', '-t', String(port), ...args], {
+  const proc = spawn(daemon, ['-m', String(model), '-T', '127.0.0.1', '-t', String(port), ...args], {
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   let stderr = '';
@@ -40,13 +52,13 @@ async function startRigctld({ model = 1, args = ['-P', 'RIG'], port } = {}) {
   const exited = new Promise((resolve) => proc.once('exit', resolve));
   let ready = false;
   for (let i = 0; i < 200 && !ready; i++) {
-    if (proc.exitCode !== null) throw new Error(`rigctld exited: ${stderr}`);
-    ready = await answers(port);
+    if (proc.exitCode !== null) throw new Error(`${daemon} exited: ${stderr}`);
+    ready = await answers(port, probe);
     if (!ready) await new Promise((r) => setTimeout(r, 25));
   }
   if (!ready) {
     proc.kill('SIGKILL');
-    throw new Error(`rigctld on port ${port} did not answer: ${stderr}`);
+    throw new Error(`${daemon} on port ${port} did not answer: ${stderr}`);
   }
   // rigctld can reset a client that connects in the instant after the
   // probe's connection closed; a short pause lets it settle.
@@ -65,4 +77,4 @@ async function startRigctld({ model = 1, args = ['-P', 'RIG'], port } = {}) {
   return { port, address: `127.0.0.1:${port}`, proc, stop };
 }
 
-module.exports = { startRigctld, freePort };
+module.exports = { startRigctld, startRotctld, freePort };

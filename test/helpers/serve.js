@@ -9,12 +9,15 @@ const { freePort } = require('./rigctld');
 const BIN = path.join(__dirname, '..', '..', 'bin', 'movane.js');
 
 // Starts `movane serve ARGS` with its servers on free loopback ports;
-// resolves { rigctld, flrig, proc, stdout(), stderr(), stop(signal) } once
-// it says what it serves. rigctld and flrig are "127.0.0.1:PORT" (null when off).
-async function startServe(args = [], { rigctld = true, flrig = false } = {}) {
-  const ports = { rigctld: rigctld ? await freePort() : null, flrig: flrig ? await freePort() : null };
+// resolves { rigctld, flrig, rotctld, proc, stdout(), stderr(), stop(signal) }
+// once it says what it serves. rigctld, flrig and rotctld are
+// "127.0.0.1:PORT" (null when off; rotctld, the rotator's, is off unless asked for).
+async function startServe(args = [], { rigctld = true, flrig = false, rotctld = false } = {}) {
+  const ports = { rigctld: rigctld ? await freePort() : null, flrig: flrig ? await freePort() : null,
+    rotctld: rotctld ? await freePort() : null };
   const all = ['serve', ...args];
   for (const name of ['rigctld', 'flrig']) all.push(`--${name}`, ports[name] ? `127.0.0.1:${ports[name]}` : 'off');
+  if (ports.rotctld) all.push('--rotctld', `127.0.0.1:${ports.rotctld}`);
   const proc = spawn(process.execPath, [BIN, ...all], { stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   let err = '';
@@ -38,6 +41,7 @@ async function startServe(args = [], { rigctld = true, flrig = false } = {}) {
   return {
     rigctld: address(ports.rigctld),
     flrig: address(ports.flrig),
+    rotctld: address(ports.rotctld),
     proc,
     exited,
     stdout: () => out,
@@ -57,11 +61,11 @@ async function startServe(args = [], { rigctld = true, flrig = false } = {}) {
   };
 }
 
-// Runs Hamlib's rigctl with the model's arguments, the script on its
-// standard input ("-"); resolves its standard output.
-function rigctl(args, script, { timeoutMs = 60000 } = {}) {
+// Runs one of Hamlib's clients (rigctl, rotctl) with the model's arguments,
+// the script on its standard input ("-"); resolves { out, err, code }.
+function runClient(program, args, script, { timeoutMs = 60000 } = {}) {
   return new Promise((resolve, reject) => {
-    const proc = spawn('rigctl', [...args, '-'], { stdio: ['pipe', 'pipe', 'pipe'] });
+    const proc = spawn(program, [...args, '-'], { stdio: ['pipe', 'pipe', 'pipe'] });
     let out = '';
     let err = '';
     proc.stdout.on('data', (d) => { out += d; });
@@ -70,12 +74,21 @@ function rigctl(args, script, { timeoutMs = 60000 } = {}) {
     proc.once('error', reject);
     proc.once('exit', (code) => {
       clearTimeout(timer);
-      if (code !== 0) reject(new Error(`rigctl ${args.join(' ')} exited ${code}: ${err.slice(-2000)}`));
-      else resolve(out);
+      resolve({ out, err, code });
     });
     proc.stdin.end(script);
   });
 }
+
+// rigctl's standard output; its failure rejects.
+async function rigctl(args, script, options) {
+  const { out, err, code } = await runClient('rigctl', args, script, options);
+  if (code !== 0) throw new Error(`rigctl ${args.join(' ')} exited ${code}: ${err.slice(-2000)}`);
+  return out;
+}
+
+// rotctl's standard output and exit status (2 after a command that failed).
+const rotctl = (args, script, options) => runClient('rotctl', args, script, options);
 
 // What rigctl printed for each of the commands it ran, in order: the
 // values after the command's echo and on the lines below it, up to a blank
@@ -97,4 +110,4 @@ function answersTo(commands, output) {
   });
 }
 
-module.exports = { startServe, rigctl, answersTo };
+module.exports = { startServe, rigctl, rotctl, answersTo };

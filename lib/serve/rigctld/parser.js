@@ -7,8 +7,9 @@
 // Morse text taking the rest of the line; several commands may share a
 // line; "#" starts a comment. Unlike rigctld, a command never reads its
 // arguments from the next line: a line is a unit, and one that lacks an
-// argument is refused.
-const { findCommand } = require('./commands');
+// argument is refused. rotctld reads its lines the same way: findCommand
+// says whose commands they are (rigctld's by default).
+const { findCommand: rigctldCommand } = require('./commands');
 
 const BLANK = new Set([' ', '\t']);
 // Punctuation that is part of a command rather than a separator.
@@ -48,7 +49,7 @@ class Cursor {
 // -> [{ command, name, separator (null: the plain answer), vfo, args,
 // query, fault }] where fault is 'unknown' (no such command) or 'missing'
 // (an argument lacks), and the last entry may be { quit: true }.
-function parseLine(line, { vfoMode }) {
+function parseLine(line, { vfoMode, findCommand = rigctldCommand }) {
   const cursor = new Cursor(line);
   const parsed = [];
   for (;;) {
@@ -94,7 +95,7 @@ function parseLine(line, { vfoMode }) {
     }
     for (let i = 0; i < command.in.length; i++) {
       const arg = command.line && i === command.in.length - 1 ? cursor.rest() : cursor.word();
-      if (arg === undefined || (arg === '' && !command.line)) {
+      if (arg === undefined || arg === '') {
         entry.fault = 'missing';
         break;
       }
