@@ -190,3 +190,25 @@ for (const block of blocks) {
     }
   });
 }
+
+// The README and the pages under docs/ link to each other's sections; a
+// section moved or renamed must not leave a link going nowhere.
+test('every relative link of the README and docs/ reaches a file and, with an anchor, a heading of it', () => {
+  const slug = (heading) => heading.trim().toLowerCase().replace(/[^\w\- ]/g, '').replaceAll(' ', '-');
+  const headings = (file) => new Set(fs.readFileSync(file, 'utf8').split('\n')
+    .filter((line, i, all) => line.startsWith('#') && all.slice(0, i).filter((l) => l.startsWith('```')).length % 2 === 0)
+    .map((line) => slug(line.replace(/^#+/, ''))));
+  const pages = ['README.md', ...fs.readdirSync(path.join(root, 'docs')).filter((f) => f.endsWith('.md')).map((f) => `docs/${f}`)];
+  const broken = [];
+  for (const page of pages) {
+    const text = fs.readFileSync(path.join(root, page), 'utf8');
+    for (const [, target] of text.matchAll(/\]\(([^)\s]+)\)|src="([^"]+)"/g)) {
+      if (!target || /^[a-z]+:/.test(target)) continue;
+      const [file, anchor] = target.split('#');
+      const resolved = file ? path.join(root, path.dirname(page), file) : path.join(root, page);
+      if (!fs.existsSync(resolved)) broken.push(`${page}: ${target}`);
+      else if (anchor && !headings(resolved).has(anchor)) broken.push(`${page}: ${target} (no such heading)`);
+    }
+  }
+  assert.deepStrictEqual(broken, []);
+});
