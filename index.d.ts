@@ -877,6 +877,8 @@ export interface ServeOptions {
   rotator?: Rotator;
   /** rotctld's protocol for the rotator (Hamlib's "NET rotctl", model 2); default "127.0.0.1:4533" when there is one. */
   rotctld?: ServeAddress;
+  /** For a Radio not open yet: opens it once the ports are bound (a port in use fails first); clients' requests wait for it. */
+  open?: () => Promise<unknown>;
 }
 
 /** A client of the served radio, as the station shows it. */

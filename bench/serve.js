@@ -3,9 +3,12 @@
 // (test/helpers/kenwood-emulator.js), in one run:
 //   - the radio's commands while 1 and 4 clients poll f, m and t at 5 Hz;
 //   - the time a client waits for the answer to "f" (median);
-//   - the CPU of the server while 32 clients poll "f" at 10 Hz (share of one core).
+//   - the CPU of the server while 32 clients poll "f" at 10 Hz (share of one
+//     core), once that load has run for --warmup seconds: a server runs for
+//     hours, and Node compiles the request path in its first seconds of
+//     load (measured at once, the compiling counts several times the rest).
 // Rounds interleave the two servers; medians of the rounds are shown.
-//   node bench/serve.js [--rounds N] [--seconds S]
+//   node bench/serve.js [--rounds N] [--seconds S] [--warmup S]
 const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
@@ -16,9 +19,11 @@ const { freePort } = require('../test/helpers/rigctld');
 const { lineClient } = require('../test/helpers/line-client');
 const { printTable } = require('./table');
 
-const { values: args } = util.parseArgs({ options: { rounds: { type: 'string', default: '3' }, seconds: { type: 'string', default: '6' } } });
+const { values: args } = util.parseArgs({ options: { rounds: { type: 'string', default: '3' }, seconds: { type: 'string', default: '6' },
+  warmup: { type: 'string', default: '15' } } });
 const ROUNDS = Number(args.rounds);
 const SECONDS = Number(args.seconds);
+const WARMUP = Number(args.warmup);
 const TS2000 = 2014;
 const bin = path.join(__dirname, '..', 'bin', 'movane.js');
 
@@ -48,6 +53,7 @@ async function start(kind) {
   }
   await sleep(300);
   return {
+    kind,
     emu,
     port,
     pid: proc.pid,
@@ -59,24 +65,32 @@ async function start(kind) {
   };
 }
 
-// count clients asking "f" (and "m t" when all) every periodMs for seconds;
-// resolves the radio's commands a second meanwhile, the clients' answer
-// times of "f" and the server's CPU (seconds a second).
-async function poll(server, count, periodMs, seconds, all = true) {
+// count clients asking "f" (and "m t" when all) every periodMs for seconds,
+// after warmup seconds of the same; resolves the radio's commands a second
+// meanwhile, the clients' answer times of "f" and the server's CPU (seconds
+// a second).
+async function poll(server, count, periodMs, seconds, all = true, warmup = 1) {
   const clients = await Promise.all(Array.from({ length: count }, () => lineClient(server.port)));
   let running = true;
   const waits = [];
+  let lost = 0;
   const loops = clients.map(async (c, i) => {
     await sleep((periodMs / count) * i);
-    while (running) {
-      const started = performance.now();
-      await c.ask('f\n');
-      waits.push(performance.now() - started);
-      if (all) await c.ask('m\nt\n', 3);
-      await sleep(periodMs);
+    try {
+      while (running) {
+        const started = performance.now();
+        await answered(c.ask('f\n'));
+        waits.push(performance.now() - started);
+        if (all) await answered(c.ask('m\nt\n', 3));
+        await sleep(periodMs);
+      }
+    } catch (err) {
+      // A client left without its answer stops polling, and is told of.
+      lost++;
     }
   });
-  await sleep(1000);
+  await sleep(warmup * 1000);
+  waits.length = 0;
   const from = server.emu.received.length;
   const cpuFrom = cpuTime(server.pid);
   const t0 = performance.now();
@@ -86,7 +100,16 @@ async function poll(server, count, periodMs, seconds, all = true) {
   running = false;
   await Promise.all(loops);
   for (const c of clients) c.socket.destroy();
+  if (lost > 0) console.error(`${server.kind}: ${lost} of ${count} clients got no answer within ${ANSWER_MS} ms and stopped`);
   return { commands: commands / seconds, wait: median(waits), cpu };
+}
+
+const ANSWER_MS = 10000;
+// The answer, or a failure once it is ANSWER_MS late.
+function answered(answer) {
+  let timer;
+  const late = new Promise((resolve, reject) => { timer = setTimeout(() => reject(new Error('no answer')), ANSWER_MS); });
+  return Promise.race([answer, late]).finally(() => clearTimeout(timer));
 }
 
 // The process's user and system time, in seconds.
@@ -103,7 +126,7 @@ async function main() {
       try {
         const one = await poll(server, 1, 200, SECONDS);
         const four = await poll(server, 4, 200, SECONDS);
-        const many = await poll(server, 32, 100, SECONDS, false);
+        const many = await poll(server, 32, 100, SECONDS, false, WARMUP);
         results[kind].push({ one, four, many });
       } finally {
         await server.stop();
@@ -113,7 +136,8 @@ async function main() {
   const m = (kind, pick) => median(results[kind].map(pick));
   const both = (pick, format) => `serve ${format(m('serve', pick))}, rigctld ${format(m('rigctld', pick))}`;
   const growth = (r) => r.four.commands / r.one.commands;
-  printTable(`movane serve beside rigctld on an emulated TS-2000 (${ROUNDS} rounds of ${SECONDS} s, medians)`, [
+  printTable(`movane serve beside rigctld on an emulated TS-2000 (${ROUNDS} rounds of ${SECONDS} s, medians; `
+    + `CPU after ${WARMUP} s of its load)`, [
     ['Radio commands a second, 1 client polling f, m, t at 5 Hz', both((r) => r.one.commands, (x) => x.toFixed(1)), 'serve <= rigctld'],
     ['Radio commands a second, 4 such clients', both((r) => r.four.commands, (x) => x.toFixed(1)), ''],
     ['Growth from 1 to 4 clients', both(growth, (x) => `${x.toFixed(2)}x`), 'serve <= 1.1x'],

@@ -1,8 +1,12 @@
 #include "served.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "levels.h"
+#include "vfo_mode_args.h"
 
 // Hamlib's own printers of its lists of names: exported by libhamlib in every
 // 4.x release, declared only in its sources.
@@ -17,6 +21,7 @@ int rig_sprintf_parm(char* str, int len, setting_t parm);
 int rig_sprintf_vfop(char* str, int len, int op);
 int rig_sprintf_scan(char* str, int len, int rscan);
 int rig_sprintf_agc_levels(RIG* rig, char* str, int len);
+int sprintf_freq(char* str, int len, freq_t freq);
 }
 
 namespace {
@@ -179,14 +184,10 @@ std::string Settings(RIG* rig) {
   return text;
 }
 
+// The Movane argument, open.
 NodeMovane* OpenMovane(const Napi::CallbackInfo& info) {
-  Napi::Env env = info.Env();
-  if (info.Length() < 1 || !NodeMovane::IsInstance(env, info[0])) {
-    ThrowTypeError(env, "Expected a Movane");
-    return nullptr;
-  }
-  NodeMovane* owner = NodeMovane::Unwrap(info[0].As<Napi::Object>());
-  return owner->RequireOpen(env) ? owner : nullptr;
+  NodeMovane* owner = NodeMovane::FromArgument(info, "Expected a Movane");
+  return owner && owner->RequireOpen(info.Env()) ? owner : nullptr;
 }
 
 // Hamlib's VFO of a name at the position ("VFOA", "Main", "currVFO"...);
@@ -209,31 +210,98 @@ Napi::Value Describe(const Napi::CallbackInfo& info) {
   return StartWorker<DescribeRadioAsyncWorker>(owner, info.Env());
 }
 
-// (movane, vfo, mode, width): width in Hz, 0 the mode's normal one, -1 unchanged.
+// Hamlib's mode of a name and a passband at the positions: width in Hz, 0
+// the mode's normal one, -1 unchanged; throws for a mode it does not know.
+bool ModeWidthArguments(const Napi::CallbackInfo& info, size_t position, rmode_t* mode, pbwidth_t* width) {
+  Napi::Env env = info.Env();
+  if (info.Length() < position + 2 || !info[position].IsString() || !info[position + 1].IsNumber()) {
+    ThrowTypeError(env, "Expected a mode name and a passband");
+    return false;
+  }
+  std::string name = info[position].As<Napi::String>().Utf8Value();
+  *mode = rig_parse_mode(name.c_str());
+  if (*mode == RIG_MODE_NONE) {
+    ThrowError(env, ErrorCode::kInvalidArgument, "Invalid mode: " + name);
+    return false;
+  }
+  *width = info[position + 1].As<Napi::Number>().Int64Value();
+  return true;
+}
+
+// (movane, vfo, mode, width)
+template <bool Split>
 Napi::Value SetModeWidth(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   NodeMovane* owner = OpenMovane(info);
   vfo_t vfo;
-  if (!owner || !VfoArgument(info, 1, &vfo)) return env.Null();
-  if (info.Length() < 4 || !info[2].IsString() || !info[3].IsNumber()) {
-    return ThrowTypeError(env, "Expected (movane, vfo, mode, width)");
-  }
-  std::string name = info[2].As<Napi::String>().Utf8Value();
-  rmode_t mode = rig_parse_mode(name.c_str());
-  if (mode == RIG_MODE_NONE) return ThrowError(env, ErrorCode::kInvalidArgument, "Invalid mode: " + name);
-  pbwidth_t width = info[3].As<Napi::Number>().Int64Value();
+  rmode_t mode;
+  pbwidth_t width;
+  if (!owner || !VfoArgument(info, 1, &vfo) || !ModeWidthArguments(info, 2, &mode, &width)) return env.Null();
   return StartWorker<SetModeWidthAsyncWorker>(owner, env, [&](auto& w) {
     w.vfo = vfo;
+    w.split = Split;
     w.mode = mode;
     w.width = width;
   });
 }
 
+// (movane, vfo, frequency)
+Napi::Value SetSplitFreqName(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  NodeMovane* owner = OpenMovane(info);
+  vfo_t vfo;
+  if (!owner || !VfoArgument(info, 1, &vfo)) return env.Null();
+  if (info.Length() < 3 || !info[2].IsNumber()) return ThrowTypeError(env, "Expected a frequency");
+  double frequency = info[2].As<Napi::Number>().DoubleValue();
+  if (!CheckFrequencyRange(env, frequency)) return env.Null();
+  return StartWorker<SetSplitFreqNameAsyncWorker>(owner, env, [&](auto& w) {
+    w.vfo = vfo;
+    w.frequency = frequency;
+  });
+}
+
+Napi::Value GetSplitFreqName(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = OpenMovane(info);
+  vfo_t vfo;
+  if (!owner || !VfoArgument(info, 1, &vfo)) return info.Env().Null();
+  return StartWorker<GetSplitFreqNameAsyncWorker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
+}
+
+// (movane, vfo, frequency, mode, width)
+Napi::Value SetSplitFreqMode(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  NodeMovane* owner = OpenMovane(info);
+  vfo_t vfo;
+  rmode_t mode;
+  pbwidth_t width;
+  if (!owner || !VfoArgument(info, 1, &vfo)) return env.Null();
+  if (info.Length() < 3 || !info[2].IsNumber()) return ThrowTypeError(env, "Expected a frequency");
+  double frequency = info[2].As<Napi::Number>().DoubleValue();
+  if (!CheckFrequencyRange(env, frequency) || !ModeWidthArguments(info, 3, &mode, &width)) return env.Null();
+  return StartWorker<SetSplitFreqModeNameAsyncWorker>(owner, env, [&](auto& w) {
+    w.vfo = vfo;
+    w.frequency = frequency;
+    w.mode = mode;
+    w.width = width;
+  });
+}
+
+Napi::Value GetSplitFreqMode(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = OpenMovane(info);
+  vfo_t vfo;
+  if (!owner || !VfoArgument(info, 1, &vfo)) return info.Env().Null();
+  return StartWorker<GetSplitFreqModeNameAsyncWorker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
+}
+
+template <bool Split>
 Napi::Value GetVfoMode(const Napi::CallbackInfo& info) {
   NodeMovane* owner = OpenMovane(info);
   vfo_t vfo;
   if (!owner || !VfoArgument(info, 1, &vfo)) return info.Env().Null();
-  return StartWorker<GetVfoModeAsyncWorker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
+  return StartWorker<GetVfoModeAsyncWorker>(owner, info.Env(), [&](auto& w) {
+    w.vfo = vfo;
+    w.split = Split;
+  });
 }
 
 Napi::Value GetSplitVfoName(const Napi::CallbackInfo& info) {
@@ -243,11 +311,65 @@ Napi::Value GetSplitVfoName(const Napi::CallbackInfo& info) {
   return StartWorker<GetSplitVfoNameAsyncWorker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
 }
 
+Napi::Value SetVfoName(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = OpenMovane(info);
+  vfo_t vfo;
+  if (!owner || !VfoArgument(info, 1, &vfo)) return info.Env().Null();
+  return StartWorker<SetVfoNameAsyncWorker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
+}
+
 Napi::Value GetVfoName(const Napi::CallbackInfo& info) {
   NodeMovane* owner = OpenMovane(info);
   if (!owner) return info.Env().Null();
   return StartWorker<GetVfoNameAsyncWorker>(owner, info.Env());
 }
+
+// Hamlib's level of the name at the position; none (0) for a name it does
+// not know, which the workers answer as rigctld does.
+bool LevelArgument(const Napi::CallbackInfo& info, size_t position, setting_t* level) {
+  if (info.Length() <= position || !info[position].IsString()) {
+    ThrowTypeError(info.Env(), "Expected a level name");
+    return false;
+  }
+  *level = rig_parse_level(info[position].As<Napi::String>().Utf8Value().c_str());
+  return true;
+}
+
+// (movane, vfo, level)
+Napi::Value GetNamedLevel(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = OpenMovane(info);
+  vfo_t vfo;
+  setting_t level;
+  if (!owner || !VfoArgument(info, 1, &vfo) || !LevelArgument(info, 2, &level)) return info.Env().Null();
+  return StartWorker<GetNamedLevelAsyncWorker>(owner, info.Env(), [&](auto& w) {
+    w.vfo = vfo;
+    w.level = level;
+  });
+}
+
+// (movane, vfo, level, text): the text as rigctld's client sent it.
+Napi::Value SetNamedLevel(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  NodeMovane* owner = OpenMovane(info);
+  vfo_t vfo;
+  setting_t level;
+  if (!owner || !VfoArgument(info, 1, &vfo) || !LevelArgument(info, 2, &level)) return env.Null();
+  if (info.Length() < 4 || !info[3].IsString()) return ThrowTypeError(env, "Expected (movane, vfo, level, text)");
+  return StartWorker<SetNamedLevelAsyncWorker>(owner, env, [&](auto& w) {
+    w.vfo = vfo;
+    w.level = level;
+    w.text = info[3].As<Napi::String>().Utf8Value();
+  });
+}
+
+#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
+Napi::Value StopVoiceMemName(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = OpenMovane(info);
+  vfo_t vfo;
+  if (!owner || !VfoArgument(info, 1, &vfo)) return info.Env().Null();
+  return StartWorker<StopVoiceMemNameAsyncWorker>(owner, info.Env(), [&](auto& w) { w.vfo = vfo; });
+}
+#endif
 
 Napi::Value GetInfo(const Napi::CallbackInfo& info) {
   NodeMovane* owner = OpenMovane(info);
@@ -271,10 +393,22 @@ int DescribeRadioAsyncWorker::Call(RIG* rig) {
   setParms = Listed(rig_sprintf_parm, rs.has_set_parm);
   vfoOps = Listed(rig_sprintf_vfop, EnumBits(rig->caps->vfo_ops));
   scanOps = Listed(rig_sprintf_scan, EnumBits(rig->caps->scan_ops));
+  char names[1024];
+  names[0] = '\0';
+  rig_strrmodes(rs.mode_list, names, sizeof(names));
+  modeNames = names;
   for (rmode_t mode = 1; mode < RIG_MODE_TESTS_MAX; mode <<= 1) {
     pbwidth_t normal = rig_passband_normal(rig, mode);
     if (normal == 0) continue;
-    passbands.push_back({rig_strrmode(mode), normal, rig_passband_narrow(rig, mode), rig_passband_wide(rig, mode)});
+    Passband row{rig_strrmode(mode), normal, rig_passband_narrow(rig, mode), rig_passband_wide(rig, mode), {}};
+    const pbwidth_t widths[] = {row.normal, row.narrow, row.wide};
+    for (int i = 0; i < 3; i++) {
+      char shown[32];
+      shown[0] = '\0';
+      sprintf_freq(shown, sizeof(shown), static_cast<freq_t>(widths[i]));
+      row.shown[i] = shown;
+    }
+    passbands.push_back(row);
   }
   return RIG_OK;
 }
@@ -291,13 +425,18 @@ Napi::Value DescribeRadioAsyncWorker::Result(Napi::Env env) {
       {"vfoOps", &vfoOps},         {"scanOps", &scanOps},
   };
   for (const auto& [name, text] : lists) result.Set(name, *text);
+  result.Set("modeNames", modeNames);
   Napi::Array widths = Napi::Array::New(env, passbands.size());
   for (size_t i = 0; i < passbands.size(); i++) {
+    const Passband& p = passbands[i];
     Napi::Object row = Napi::Object::New(env);
-    row.Set("mode", passbands[i].mode);
-    row.Set("normal", static_cast<double>(passbands[i].normal));
-    row.Set("narrow", static_cast<double>(passbands[i].narrow));
-    row.Set("wide", static_cast<double>(passbands[i].wide));
+    row.Set("mode", p.mode);
+    row.Set("normal", static_cast<double>(p.normal));
+    row.Set("narrow", static_cast<double>(p.narrow));
+    row.Set("wide", static_cast<double>(p.wide));
+    Napi::Array shown = Napi::Array::New(env, 3);
+    for (uint32_t k = 0; k < 3; k++) shown.Set(k, p.shown[k]);
+    row.Set("shown", shown);
     widths.Set(static_cast<uint32_t>(i), row);
   }
   result.Set("passbands", widths);
@@ -312,11 +451,46 @@ Napi::Value GetVfoModeAsyncWorker::Result(Napi::Env env) {
   return result;
 }
 
+Napi::Value GetSplitFreqModeNameAsyncWorker::Result(Napi::Env env) {
+  Napi::Object result = Napi::Object::New(env);
+  const char* name = rig_strrmode(mode);
+  result.Set("frequency", frequency);
+  result.Set("mode", name ? name : "");
+  result.Set("width", static_cast<double>(width));
+  return result;
+}
+
 Napi::Value GetSplitVfoNameAsyncWorker::Result(Napi::Env env) {
   Napi::Object result = Napi::Object::New(env);
   result.Set("split", split.value);
   result.Set("txVfo", rig_strvfo(txVfo));
   return result;
+}
+
+int GetNamedLevelAsyncWorker::Call(RIG* rig) {
+  if (!rig_has_get_level(rig, level)) return -RIG_EINVAL;
+  int status = rig_get_level(rig, vfo, level, &value);
+  return CheckedValue(status, RIG_LEVEL_IS_FLOAT(level), value, &errorMessage);
+}
+
+// { value, float }: float for a level Hamlib keeps as one.
+Napi::Value GetNamedLevelAsyncWorker::Result(Napi::Env env) {
+  Napi::Object result = Napi::Object::New(env);
+  result.Set("value", ValueResult(env, RIG_LEVEL_IS_FLOAT(level), value));
+  result.Set("float", RIG_LEVEL_IS_FLOAT(level) != 0);
+  return result;
+}
+
+int SetNamedLevelAsyncWorker::Call(RIG* rig) {
+  if (!rig_has_set_level(rig, level)) return -RIG_ENAVAIL;
+  value_t value{};
+  if (RIG_LEVEL_IS_FLOAT(level)) {
+    // sscanf takes "nan" and "inf"; no radio is sent either.
+    if (std::sscanf(text.c_str(), "%f", &value.f) != 1 || !std::isfinite(value.f)) return -RIG_EINVAL;
+  } else if (std::sscanf(text.c_str(), "%d", &value.i) != 1) {
+    return -RIG_EINVAL;
+  }
+  return rig_set_level(rig, vfo, level, value);
 }
 
 int GetInfoAsyncWorker::Call(RIG* rig) {
@@ -329,10 +503,24 @@ int GetInfoAsyncWorker::Call(RIG* rig) {
 Napi::Object ServedInternals(Napi::Env env) {
   Napi::Object served = Napi::Object::New(env);
   served.Set("describe", Napi::Function::New(env, Describe, "describe"));
-  served.Set("setMode", Napi::Function::New(env, SetModeWidth, "setMode"));
-  served.Set("getMode", Napi::Function::New(env, GetVfoMode, "getMode"));
+  served.Set("setMode", Napi::Function::New(env, SetModeWidth<false>, "setMode"));
+  served.Set("setSplitMode", Napi::Function::New(env, SetModeWidth<true>, "setSplitMode"));
+  served.Set("setSplitFreq", Napi::Function::New(env, SetSplitFreqName, "setSplitFreq"));
+  served.Set("getSplitFreq", Napi::Function::New(env, GetSplitFreqName, "getSplitFreq"));
+  served.Set("getMode", Napi::Function::New(env, GetVfoMode<false>, "getMode"));
+  served.Set("getSplitMode", Napi::Function::New(env, GetVfoMode<true>, "getSplitMode"));
+  served.Set("getSplitFreqMode", Napi::Function::New(env, GetSplitFreqMode, "getSplitFreqMode"));
+  served.Set("setSplitFreqMode", Napi::Function::New(env, SetSplitFreqMode, "setSplitFreqMode"));
+  served.Set("setVfo", Napi::Function::New(env, SetVfoName, "setVfo"));
   served.Set("getVfo", Napi::Function::New(env, GetVfoName, "getVfo"));
   served.Set("getSplit", Napi::Function::New(env, GetSplitVfoName, "getSplit"));
+  served.Set("getLevel", Napi::Function::New(env, GetNamedLevel, "getLevel"));
+  served.Set("setLevel", Napi::Function::New(env, SetNamedLevel, "setLevel"));
   served.Set("getInfo", Napi::Function::New(env, GetInfo, "getInfo"));
+#if MOVANE_HAMLIB_HEADERS_NUMBER >= 406
+  served.Set("stopVoiceMem", Napi::Function::New(env, StopVoiceMemName, "stopVoiceMem"));
+#endif
+  // What rigctld's \hamlib_version prints below the version.
+  served.Set("copyright", hamlib_copyright);
   return served;
 }

@@ -87,6 +87,19 @@ test('the machinery and Hamlib\'s services name no class of objects and no kind 
   assert.deepStrictEqual(named, []);
 });
 
+// A class a header defines is one class for the whole module: two headers
+// defining one name would link as one, each file using the other's layout.
+test('no two headers define a class of the same name', () => {
+  const where = new Map();
+  for (const file of fs.readdirSync(src).filter((f) => f.endsWith('.h'))) {
+    const code = fs.readFileSync(path.join(src, file), 'utf8');
+    for (const [, name] of code.matchAll(/^(?:struct|class)\s+(\w+)\s*(?:final\s*)?[:{]/gm)) {
+      where.set(name, [...(where.get(name) || []), file]);
+    }
+  }
+  assert.deepStrictEqual([...where].filter(([, files]) => files.length > 1).map(([name, files]) => `${name}: ${files.join(', ')}`), []);
+});
+
 // The built objects show the calls: a function that a lower floor's object
 // leaves undefined must not be one that a feature's (or the registration's)
 // object defines.

@@ -10,6 +10,7 @@ const { freePort } = require('./helpers/rigctld');
 const { rigctl, answersTo } = require('./helpers/serve');
 
 const { Radio } = require(path.join(__dirname, '..'));
+const { RELEASE } = require(path.join(__dirname, '..', 'lib', 'serve', 'rigctld', 'text'));
 const { serve } = require(path.join(__dirname, '..', 'lib', 'serve'));
 
 // The served dummy rig, with CAT PTT, in this process.
@@ -37,6 +38,8 @@ const CASES = [
   ['S 1 VFOB', []], ['s', [1, 'VFOB']], ['S 0 VFOA', []], ['s', [0, 'VFOA']],
   ['T 1', []], ['t', [1]], ['T 0', []], ['t', [0]],
   ['L RFPOWER 0.5', []], ['l RFPOWER', [0.5]], ['L MICGAIN 0.3', []], ['l MICGAIN', [0.3]],
+  // Hamlib 4.6 and later read the SWR itself, not flrig's meter (the dummy's is 0).
+  ...(RELEASE >= 406 ? [['l SWR', [0]]] : []),
 ];
 
 const same = (printed, expected) => (typeof expected === 'number' ? Number(printed) === expected : printed === expected);
@@ -90,7 +93,9 @@ test('flrig answers in flrig\'s forms, refuses raw CAT text and says "unknown" f
     ['rig.set_vfoA', '<params><param><value><double>14074000</double></value></param></params>', '<value></value>'],
     ['rig.set_vfoA', '<params><param><value>14074000</value></param></params>', 'type error'],
     ['rig.cat_string', '<params><param><value>TX;</value></param></params>', 'refused'],
-    ['rig.get_SWR', '', 'rig.get_SWR: unknown method name'],
+    ['rig.get_SWR', '', '<value>0</value>'],
+    ['rig.shutdown', '', 'refused'],
+    ['rig.no_such_method', '', 'rig.no_such_method: unknown method name'],
   ];
   for (const [method, params, holds] of cases) {
     const { status, text } = await call(port, methodCall(method, params));

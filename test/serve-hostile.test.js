@@ -24,8 +24,8 @@ async function station(t) {
   const emu = await emulator.start();
   const radio = new Radio(TS2000, emu.path);
   await radio.open();
-  const port = await freePort();
-  const server = await serve(radio, { rigctld: { port }, flrig: false, limits: { clients: CLIENTS } });
+  const [port, flrigPort] = [await freePort(), await freePort()];
+  const server = await serve(radio, { rigctld: { port }, flrig: { port: flrigPort }, limits: { clients: CLIENTS } });
   t.after(async () => {
     await server.close();
     await radio.close();
@@ -35,7 +35,7 @@ async function station(t) {
   // A well-behaved client, connected first.
   const good = await lineClient(port);
   t.after(() => good.socket.destroy());
-  return { emu, radio, server, port, good };
+  return { emu, radio, server, port, flrigPort, good };
 }
 
 // The good client is answered promptly.
@@ -49,9 +49,9 @@ async function stillServed(good) {
 const SETS = /^(FA|FB|MD|TX|KY|AG|PC|FR|FT)./;
 const sets = (emu, from) => emu.received.slice(from).filter((c) => SETS.test(c));
 
-function raw(port) {
+function raw(port, options = {}) {
   return new Promise((resolve, reject) => {
-    const s = net.connect(port, '127.0.0.1', () => resolve(s));
+    const s = net.connect({ port, host: '127.0.0.1', ...options }, () => resolve(s));
     s.on('error', reject);
   });
 }
@@ -98,6 +98,32 @@ test('a crowd of idle connections takes the free places only: the client limit h
   for (const s of crowd) s.destroy();
 });
 
+test('a client that quits, or piles up flrig requests, gives its place back however it holds its end', async (t) => {
+  const { emu, port, flrigPort, server, good } = await station(t);
+  // Quits and keeps its own side of the connection open.
+  const quitter = await raw(port, { allowHalfOpen: true });
+  quitter.on('error', () => {});
+  quitter.write('q\n');
+  // Sends request after request on one connection and reads no answer.
+  // VFO B between two frequencies, so that every request is a change.
+  const request = (hz) => {
+    const body = '<?xml version="1.0"?><methodCall><methodName>rig.set_vfoB</methodName>'
+      + `<params><param><value><double>${hz}</double></value></param></params></methodCall>`;
+    return `POST /RPC2 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\nContent-Length: ${body.length}\r\n\r\n${body}`;
+  };
+  const piling = await raw(flrigPort);
+  piling.on('error', () => {});
+  piling.pause();
+  const from = emu.received.length;
+  piling.write((request(7100000) + request(7200000)).repeat(1000));
+  await until('both gone from the station', () => server.station().length === 1, 5000);
+  // A few of its requests reached the radio, not thousands.
+  await stillServed(good);
+  const sets = emu.received.slice(from).filter((c) => c.startsWith('FB0'));
+  assert.ok(sets.length > 0 && sets.length <= 16, `${sets.length} frequency sets`);
+  for (const s of [quitter, piling]) s.destroy();
+});
+
 test('Morse text with ";" or a line break sends no command to the radio', async (t) => {
   const { emu, good } = await station(t);
   // Hamlib 4.6 and later send Morse in CW only.
@@ -115,6 +141,25 @@ test('Morse text with ";" or a line break sends no command to the radio', async 
   // Hamlib pads the keyer's text with blanks.
   assert.deepStrictEqual(emu.received.slice(from).filter((c) => c.startsWith('KY') && c !== 'KY').map((c) => c.trimEnd()), ['KY CQ']);
   await stillServed(good);
+});
+
+test('the arguments of a command not served are never taken for commands', async (t) => {
+  const { emu, good } = await station(t);
+  const from = emu.received.length;
+  // Each is refused (or, in a release whose rigctld lacks it, not known);
+  // what follows it on the line are its arguments.
+  for (const line of ['\\set_conf T 1', '\\send_raw T 1', 'h T 1', '\\set_gpio T 1', 'H f', '\\set_cache f', '\\password f']) {
+    // The frequency read after it ends the answers to the line.
+    const answers = [];
+    good.socket.write(`${line}\nf\n`);
+    for (;;) {
+      const [answer] = await good.ask('', 1);
+      if (answer === '14250000') break;
+      answers.push(answer);
+    }
+    assert.ok(answers.length <= 1 && answers.every((a) => a === 'RPRT -11'), `${line}: ${JSON.stringify(answers)}`);
+  }
+  assert.deepStrictEqual(emu.received.slice(from).filter((c) => c.startsWith('TX')), []);
 });
 
 test('a listener beyond the loopback needs --allow, and says why', async () => {

@@ -4,7 +4,7 @@
 // rotator beside it over rotctld's, until interrupted; then unkey, stop the
 // rotator, close and exit 0. The server is loaded only for this command.
 const { UsageError, RADIO_OPTIONS, timerCount } = require('./options');
-const { radioTarget, open } = require('./target');
+const { radioTarget, prepare, open } = require('./target');
 const { untilSignal } = require('./until-signal');
 const { rotatorTarget, applySettings, connect } = require('./rotator/target');
 
@@ -52,9 +52,15 @@ async function run(values) {
   const t = radioTarget(values, { maxTransmitMs, ...(options.panel && poll !== undefined ? { poll } : {}) });
   let server;
   try {
-    await open(t);
-    if (r) await connect(r);
-    server = await serve(t.rig, { ...options, title: t.title });
+    // The line settings and the title first; the ports are bound before
+    // the radio opens (and the rotator connects), so a port in use fails
+    // with nothing opened.
+    await prepare(t);
+    const opening = async () => {
+      await open(t);
+      if (r) await connect(r);
+    };
+    server = await serve(t.rig, { ...options, title: t.title, open: opening });
   } catch (err) {
     await t.rig.destroy().catch(() => {});
     await release();

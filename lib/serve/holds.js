@@ -3,13 +3,17 @@
 // client holds PTT. Each hold keys (again: a radio keyed by someone else
 // meanwhile is keyed once more); the last release unkeys, and so does the
 // operator's release, which drops every hold. Requests take effect in the
-// order they came. An unkey that fails is tried again every second until it
-// goes through or someone holds PTT again. Nothing is sent to a radio no
-// hold has keyed since it was last unkeyed.
+// order they came. A keying that fails takes the client's hold back, and
+// one that may have reached the radio anyway (it timed out, the line
+// failed) is undone at once unless someone else holds PTT: the client was
+// told it does not transmit. An unkey that fails is tried again every
+// second until it goes through or someone holds PTT again. Nothing is sent
+// to a radio no hold has keyed since it was last unkeyed.
 const RETRY_MS = 1000;
 
 class PttHolds {
   #setPtt;
+  #mayHaveKeyed;
   #holders = new Set();
   #chain = Promise.resolve();
   #retry = null;
@@ -18,24 +22,31 @@ class PttHolds {
   #onChange;
 
   // setPtt(on) -> a promise of the radio keyed or unkeyed; onChange() after
-  // every change of who holds.
-  constructor(setPtt, onChange = () => {}) {
+  // every change of who holds; mayHaveKeyed(err): whether a keying that
+  // failed so may still have keyed the radio.
+  constructor(setPtt, onChange = () => {}, mayHaveKeyed = () => true) {
     this.#setPtt = setPtt;
     this.#onChange = onChange;
+    this.#mayHaveKeyed = mayHaveKeyed;
   }
 
   holds(client) { return this.#holders.has(client); }
   get count() { return this.#holders.size; }
 
-  // Resolves once the radio is keyed; a failure takes the client's hold back.
+  // Resolves once the radio is keyed; a failure takes the client's hold
+  // back and unkeys a radio the keying may have keyed that nobody holds.
   hold(client) {
     this.#holders.add(client);
     this.#onChange();
     return this.#then(() => {
+      const keyed = this.#keyed;
       this.#keyed = true;
-      return this.#setPtt(true);
+      return this.#setPtt(true).catch((err) => {
+        if (!this.#mayHaveKeyed(err)) this.#keyed = keyed;
+        throw err;
+      });
     }).catch((err) => {
-      if (this.#holders.delete(client)) this.#onChange();
+      this.release(client).catch(() => {});
       throw err;
     });
   }

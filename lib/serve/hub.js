@@ -11,8 +11,9 @@
 // turn. The hub keeps the clients' register for the panel and the log.
 const EventEmitter = require('events');
 const { served } = require('../native');
-const { RadioQueue } = require('./queue');
+const { RadioQueue, OwnerGone } = require('./queue');
 const { PttHolds } = require('./holds');
+const { mayHaveReached } = require('../radio/supervision');
 
 // Longer than Hamlib's own cache (500 ms), so every read the hub makes is
 // the radio's.
@@ -44,6 +45,7 @@ class Hub extends EventEmitter {
     this.holds = new PttHolds(
       (on) => this.#queue.run(null, () => radio.setPtt(on), 'transmitter').finally(() => this.#wrote()),
       () => this.#stationChanged(),
+      mayHaveReached,
     );
     // The watchdog unkeyed the radio: every hold is gone.
     this.#onTimeout = () => this.holds.dropped();
@@ -96,7 +98,7 @@ class Hub extends EventEmitter {
     const cached = this.#cache.get(key);
     if (cached && cached.seq === this.#writes && cached.slot === this.#slot(now)) return Promise.resolve(cached.value);
     const pending = this.#reading.get(key);
-    if (pending) return pending;
+    if (pending) return this.#taken(pending, () => this.read(client, key, call, fromState));
     const reading = this.#queue.run(client, () => {
       const seq = this.#writes;
       return call().then((value) => {
@@ -130,10 +132,18 @@ class Hub extends EventEmitter {
   // read once.
   describe(client) {
     if (!this.#description) {
-      this.#description = this.call(client, () => served.describe(this.radio));
-      this.#description.catch(() => { this.#description = null; });
+      const description = this.call(client, () => served.describe(this.radio));
+      this.#description = description;
+      description.catch(() => { if (this.#description === description) this.#description = null; });
+      return description;
     }
-    return this.#description;
+    return this.#taken(this.#description, () => this.describe(client));
+  }
+
+  // Every job waits for opened (a promise: the radio being opened); resolves
+  // or rejects as it does.
+  after(opened) {
+    return this.#queue.run(null, () => opened, 'transmitter');
   }
 
   // Every hold released and the radio unkeyed; the hub lets the radio go.
@@ -143,6 +153,15 @@ class Hub extends EventEmitter {
     this.#stationTimer = null;
     await this.holds.releaseAll().catch(() => {});
     this.holds.stop();
+  }
+
+  // A request another client made, shared: asked again, in this client's
+  // turn, when that client went away before it ran.
+  #taken(pending, again) {
+    return pending.catch((err) => {
+      if (err instanceof OwnerGone) return again();
+      throw err;
+    });
   }
 
   #slot(time) {

@@ -18,6 +18,9 @@ const LIMITS = {
   // The longest rigctld line, the largest flrig request.
   lineBytes: 4096,
   requestBytes: 64 * 1024,
+  // flrig requests one connection may have unanswered (its client waits
+  // for each answer; one that sends more is closed).
+  pipelined: 8,
 };
 
 // An address option: undefined for the default (none for the panel),
@@ -70,11 +73,15 @@ function readOptions(options = {}) {
  * addressOption), allow (addresses and networks besides the loopback that
  * may connect; needed to listen beyond it), poll (ms a read stays fresh),
  * vfoMode (rigctld's VFO argument form), limits, title, rotator (an open
- * Rotator to serve over rotctld's protocol, on rotctld) }. Resolves
- * { addresses, hub, station(), close() } once every server listens.
+ * Rotator to serve over rotctld's protocol, on rotctld), open (for a Radio
+ * not open yet: a function that opens it, called once the protocols'
+ * ports are bound, so a port in use fails before the radio is opened;
+ * clients' requests wait for it) }. Resolves { addresses, hub, station(),
+ * close() } once every server listens (and the radio is open).
  */
 async function serve(radio, options = {}) {
   const { wanted, allowed, poll, limits, vfoMode, title, rotator } = readOptions(options);
+  if (options.open !== undefined && typeof options.open !== 'function') throw new TypeError('open must be a function');
   const hub = new Hub(radio, { poll });
   const servers = {};
   const closeAll = async () => {
@@ -88,6 +95,8 @@ async function serve(radio, options = {}) {
       const { serveRotctld } = require('./rotctld/server');
       servers.rotctld = await serveRotctld(hub, rotator, wanted.rotctld, { allowed, limits, poll });
     }
+    // The panel's page needs the open radio: its port is bound after the open.
+    if (options.open) await hub.after(Promise.resolve().then(options.open));
     if (wanted.panel) {
       const { servePanel } = require('./panel');
       servers.panel = await servePanel(hub, wanted.panel, { title, rotator });

@@ -6,6 +6,15 @@
 // requests waits for itself and the others do not notice.
 const LANES = ['transmitter', 'operator'];
 
+// What a job of a client that went away rejects with: nobody asks for it
+// any more, but another client may have been waiting for the same read.
+class OwnerGone extends Error {
+  constructor() {
+    super('the client went away before its turn');
+    this.code = 'MOVANE_CLIENT_GONE';
+  }
+}
+
 class RadioQueue {
   // lane name -> jobs, in order.
   #lanes = new Map(LANES.map((lane) => [lane, []]));
@@ -37,9 +46,13 @@ class RadioQueue {
     return count;
   }
 
-  // The waiting jobs of a client that is gone are dropped unanswered.
+  // The waiting jobs of a client that is gone are dropped: they reject
+  // with OwnerGone.
   forget(owner) {
+    const jobs = this.#clients.get(owner);
+    if (!jobs) return;
     this.#clients.delete(owner);
+    for (const job of jobs) job.reject(new OwnerGone());
   }
 
   #take() {
@@ -72,4 +85,4 @@ class RadioQueue {
   }
 }
 
-module.exports = { RadioQueue };
+module.exports = { RadioQueue, OwnerGone };

@@ -11,6 +11,8 @@ const RIG_ENAVAIL = -11;
 const BY_CODE = {
   MOVANE_OFFLINE: RIG_EIO,
   MOVANE_NOT_OPEN: RIG_EIO,
+  MOVANE_DESTROYED: RIG_EIO,
+  MOVANE_NOT_SUPPORTED: RIG_ENAVAIL,
 };
 
 // A failure a server raises itself, with the status to answer.

@@ -32,8 +32,9 @@ function answers(port, probe) {
 }
 
 // Resolves { port, address, proc, stop() }; stop() resolves once it has exited.
+// A daemon of the VFO argument form (-o) is asked for the current VFO's frequency.
 function startRigctld({ model = 1, args = ['-P', 'RIG'], port } = {}) {
-  return startDaemon('rigctld', 'f\n', { model, args, port });
+  return startDaemon('rigctld', args.includes('-o') ? 'f currVFO\n' : 'f\n', { model, args, port });
 }
 
 // The same for rotators: rotctld, probed with a position read.

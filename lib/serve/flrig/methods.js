@@ -6,7 +6,7 @@
 // rejects; ctx is { hub, client, radio } of the request.
 const { Movane, served } = require('../../native');
 const { reads } = require('../reads');
-const { Refused, RIG_EINVAL } = require('../status');
+const { Refused, RIG_EINVAL, RIG_ENAVAIL } = require('../status');
 const { Int } = require('./xmlrpc');
 
 // Hamlib's mode names and the names flrig gives them (that Hamlib's flrig
@@ -24,6 +24,21 @@ const LETTER_OF_VFO = { VFOA: 'A', Main: 'A', VFOB: 'B', Sub: 'B' };
 
 // flrig's levels: 0..100 of the module's 0..1.
 const GAINS = { power: 'RFPOWER', volume: 'AF', micgain: 'MICGAIN', rfgain: 'RF' };
+
+// flrig's SWR meter (0..100) at each SWR, as Hamlib's flrig client reads
+// the meter back.
+const SWR_METER = [[1, 0], [1.5, 10.5], [2, 23], [2.5, 35], [3, 48], [10, 100]];
+function swrMeter(swr) {
+  if (!(swr > 1)) return 0;
+  for (let i = 1; i < SWR_METER.length; i++) {
+    const [swrHigh, meterHigh] = SWR_METER[i];
+    if (swr <= swrHigh) {
+      const [swrLow, meterLow] = SWR_METER[i - 1];
+      return Math.round(meterLow + ((swr - swrLow) * (meterHigh - meterLow)) / (swrHigh - swrLow));
+    }
+  }
+  return 100;
+}
 
 function param(params, i, check) {
   const p = params[i];
@@ -138,7 +153,7 @@ const METHODS = {
   'rig.set_ptt': (ctx, params) => setPtt(ctx, params),
   'rig.set_ptt_fast': (ctx, params) => setPtt(ctx, params),
   ...Object.fromEntries(Object.entries(GAINS).flatMap(([name, level]) => [
-    [`rig.get_${name}`, async (ctx) => new Int(Math.round((await reads.level(ctx.hub, ctx.client, level)) * 100))],
+    [`rig.get_${name}`, async (ctx) => new Int(Math.round((await reads.level(ctx.hub, ctx.client, level)).value * 100))],
     [`rig.set_${name}`, async (ctx, params) => {
       const value = number(params) / 100;
       await ctx.hub.write(ctx.client, () => ctx.radio.setLevel(level, value));
@@ -146,16 +161,21 @@ const METHODS = {
     }],
   ])),
   // flrig's S-meter runs from 0 to 100, S9 at 54; its dBm put S9 at -73.
-  'rig.get_smeter': async (ctx) => String(Math.min(100, Math.max(0, (await reads.level(ctx.hub, ctx.client, 'STRENGTH')) + 54))),
-  'rig.get_DBM': async (ctx) => String((await reads.level(ctx.hub, ctx.client, 'STRENGTH')) - 73),
-  'rig.get_pwrmeter': async (ctx) => String(Math.round((await reads.level(ctx.hub, ctx.client, 'RFPOWER_METER')) * 100)),
-  'rig.get_swrmeter': async (ctx) => String(Math.round((await reads.level(ctx.hub, ctx.client, 'SWR')) * 100)),
+  'rig.get_smeter': async (ctx) => String(Math.min(100, Math.max(0, (await reads.level(ctx.hub, ctx.client, 'STRENGTH')).value + 54))),
+  'rig.get_DBM': async (ctx) => String((await reads.level(ctx.hub, ctx.client, 'STRENGTH')).value - 73),
+  'rig.get_pwrmeter': async (ctx) => String(Math.round((await reads.level(ctx.hub, ctx.client, 'RFPOWER_METER')).value * 100)),
+  'rig.get_swrmeter': async (ctx) => String(swrMeter((await reads.level(ctx.hub, ctx.client, 'SWR')).value)),
+  // The SWR itself, which Hamlib's client (4.6 and later) asks first.
+  'rig.get_SWR': async (ctx) => String((await reads.level(ctx.hub, ctx.client, 'SWR')).value),
+  'rig.get_agc': async (ctx) => new Int((await reads.level(ctx.hub, ctx.client, 'AGC')).value),
   'rig.tune': async (ctx) => {
     await ctx.hub.write(ctx.client, () => ctx.radio.vfoOperation('TUNE'));
     return undefined;
   },
   // Raw CAT text would let any client send any command to the radio.
-  'rig.cat_string': () => { throw new Refused(-11, 'rig.cat_string is refused: raw CAT text is not sent to the radio'); },
+  'rig.cat_string': () => { throw new Refused(RIG_ENAVAIL, 'rig.cat_string is refused: raw CAT text is not sent to the radio'); },
+  // flrig ends itself; no client ends the station's server.
+  'rig.shutdown': () => { throw new Refused(RIG_ENAVAIL, 'rig.shutdown is refused: a client does not stop movane serve'); },
 };
 
 async function setFrequency(ctx, letter, params) {

@@ -12,8 +12,20 @@ const HEADERS = { Server: 'XMLRPC++ 0.8', 'Content-Type': 'text/xml' };
 
 function serveFlrig(hub, address, { allowed, limits }) {
   const clients = new WeakMap();
+  // socket -> its requests not answered yet.
+  const unanswered = new WeakMap();
   const server = http.createServer({ maxHeaderSize: 8192 }, (req, res) => {
     const client = clients.get(req.socket);
+    // Node reads and hands over pipelined requests without waiting for the
+    // answers: a connection that piles them up is closed.
+    const { socket } = req;
+    const count = (unanswered.get(socket) || 0) + 1;
+    if (count > limits.pipelined) {
+      socket.destroy();
+      return;
+    }
+    unanswered.set(socket, count);
+    res.once('close', () => unanswered.set(socket, unanswered.get(socket) - 1));
     const answer = (status, body) => {
       res.sendDate = false;
       res.writeHead(status, { ...HEADERS, 'Content-length': Buffer.byteLength(body) });

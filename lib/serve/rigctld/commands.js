@@ -2,7 +2,10 @@
 // rigctld's commands as this server answers them: each row is the command's
 // letter and name (as Hamlib's rigctl_parse.c has them), the labels of its
 // arguments and of its answer's values (the extended response form prints
-// them), and what it does, through the hub, with the radio's methods.
+// them), and what it does, through the hub, with the radio's methods. The
+// table is that of the rigctld of the Hamlib the module runs on: the
+// commands it has, the ones that take a VFO in the VFO argument form, the
+// labels it prints.
 //
 // A row's run(ctx, args) resolves with the answer's values (strings), with
 // { text } for an answer printed as it is, or with nothing for a command
@@ -10,7 +13,7 @@
 // status statusOf() finds. ctx is the session's (session.js).
 const { served } = require('../../native');
 const { Refused, RIG_EINVAL, RIG_ENAVAIL } = require('../status');
-const { scanFloat, scanInt, formatFixed, formatLevel, formatInteger } = require('./text');
+const { RELEASE, scanFloat, scanInt, formatFixed, formatLevel, formatInteger } = require('./text');
 const { Movane } = require('../../native');
 const { reads, keyOf } = require('../reads');
 const { commandTable } = require('../command-table');
@@ -27,17 +30,12 @@ const VFO_NAMES = new Set(['VFOA', 'VFOB', 'VFOC', 'currVFO', 'MEM', 'VFO', 'TX'
 // A VFO name the module cannot address: known to Hamlib, or not.
 const unaddressable = (name) => refuse(VFO_NAMES.has(name) ? RIG_ENAVAIL : RIG_EINVAL);
 
-// Levels by Hamlib's names: the module's name, and whether Hamlib keeps it
-// as a float (RIG_LEVEL_FLOAT_LIST) rather than an integer.
-const LEVELS = {
-  AF: ['AF', true], RF: ['RF', true], SQL: ['SQL', true], RFPOWER: ['RFPOWER', true], MICGAIN: ['MICGAIN', true],
-  IF: ['IF', false], APF: ['APF', true], NR: ['NR', true], PBT_IN: ['PBT_IN', true], PBT_OUT: ['PBT_OUT', true],
-  CWPITCH: ['CWPITCH', false], KEYSPD: ['KEYSPD', false], NOTCHF: ['NOTCHF', false], COMP: ['COMP', true],
-  AGC: ['AGC', false], BKINDL: ['BKINDL', false], BAL: ['BALANCE', true], VOXGAIN: ['VOXGAIN', true],
-  VOXDELAY: ['VOXDELAY', false], ANTIVOX: ['ANTIVOX', true], STRENGTH: ['STRENGTH', false], RAWSTR: ['RAWSTR', false],
-  SWR: ['SWR', true], ALC: ['ALC', true], RFPOWER_METER: ['RFPOWER_METER', true], COMP_METER: ['COMP_METER', true],
-  VD_METER: ['VD_METER', true], ID_METER: ['ID_METER', true], TEMP_METER: ['TEMP_METER', true],
-};
+// Before 4.6 these commands took a VFO in the VFO argument form, and
+// get_ant did not; 4.7 spells out some labels.
+const BEFORE_4_6 = RELEASE < 406;
+const SHIFT_LABEL = RELEASE < 407 ? 'Rptr Shift' : 'Repeater Shift';
+const OFFSET_LABEL = RELEASE < 407 ? 'Rptr Offset' : 'Repeater Offset';
+const SQUELCH_LABEL = RELEASE < 407 ? 'Sql' : 'Squelch';
 const FLOAT_PARMS = new Set(['BACKLIGHT', 'BAT', 'KEYLIGHT']);
 const SCANS = { VFO: 'VFO', MEM: 'MEM', PROG: 'PROG', DELTA: 'DELTA', PRIO: 'PRIO' };
 // rigctld's reset numbers (RIG_RESET_*).
@@ -70,7 +68,25 @@ function antennaNames(mask) {
 // A read of the VFO addressed (the current one, or the VFO form's).
 const current = (ctx, key, call) => ctx.read(keyOf(key, ctx.vfo), call);
 
-// Each row: [letter, name, options, run], as command-table.js reads them.
+// rigctld puts every request of the split's transmit side to Hamlib's TX
+// VFO, whatever VFO the client names.
+const TX = 'TX';
+
+// The split's transmit mode and passband, as Hamlib names the mode (none
+// is "").
+const txMode = (ctx) => ctx.read('txMode', () => served.getSplitMode(ctx.radio, TX),
+  (s) => (s.txMode === undefined ? undefined : { mode: s.txMode, width: s.txPassband }));
+
+// rigctld prints a flag where it means a separator in a few answers: a NUL
+// byte in the plain form, 0x01 in the extended one.
+const flagByte = (ctx) => (ctx.extended ? '\x01' : '\x00');
+
+// Each row: [letter (a number for the commands without one), name, {
+//   in: argument labels, out: answer labels, vfo: false for the commands
+//   that take no VFO in the VFO form, line: the last argument is the rest of
+//   the line, bare: the extended form prints the values without labels,
+//   query: "?" as the first argument asks for a list, since: the first
+//   release whose rigctld has it (406 for 4.6) }, run].
 const ROWS = [
   ['F', 'set_freq', { in: ['Frequency'] }, (ctx, [freq]) => {
     const hz = float(freq);
@@ -88,31 +104,26 @@ const ROWS = [
   }],
   ['I', 'set_split_freq', { in: ['TX Frequency'] }, (ctx, [freq]) => {
     const hz = float(freq);
-    return ctx.write(() => ctx.radio.setSplitFreq(hz));
+    return ctx.write(() => served.setSplitFreq(ctx.radio, TX, hz));
   }],
   ['i', 'get_split_freq', { out: ['TX Frequency'] }, async (ctx) => [formatInteger(await ctx.read('txFrequency',
-    () => ctx.radio.getSplitFreq(), (s) => s.txFrequency))]],
+    () => served.getSplitFreq(ctx.radio, TX), (s) => s.txFrequency))]],
   ['X', 'set_split_mode', { in: ['TX Mode', 'TX Passband'], query: 'modes' }, (ctx, [mode, width]) => {
     const hz = int(width);
-    return ctx.write(() => ctx.radio.setSplitMode(mode, hz, 'VFO-CURR'));
+    return ctx.write(() => served.setSplitMode(ctx.radio, TX, mode, hz));
   }],
   ['x', 'get_split_mode', { out: ['TX Mode', 'TX Passband'] }, async (ctx) => {
-    const { mode, width } = await ctx.read('txMode', () => ctx.radio.getSplitMode(),
-      (s) => (s.txMode === undefined ? undefined : { mode: s.txMode, width: s.txPassband }));
+    const { mode, width } = await txMode(ctx);
     return [mode, String(width)];
   }],
   ['K', 'set_split_freq_mode', { in: ['TX Frequency', 'TX Mode', 'TX Passband'], query: 'modes' }, (ctx, [freq, mode, width]) => {
     const hz = float(freq);
     const pb = int(width);
-    return ctx.write(async () => {
-      await ctx.radio.setSplitFreq(hz);
-      return ctx.radio.setSplitMode(mode, pb, 'VFO-CURR');
-    });
+    return ctx.write(() => served.setSplitFreqMode(ctx.radio, TX, hz, mode, pb));
   }],
   ['k', 'get_split_freq_mode', { out: ['TX Frequency', 'TX Mode', 'TX Passband'] }, async (ctx) => {
-    const freq = await ctx.read('txFrequency', () => ctx.radio.getSplitFreq());
-    const { mode, width } = await ctx.read('txMode', () => ctx.radio.getSplitMode());
-    return [formatInteger(freq), mode, String(width)];
+    const { frequency, mode, width } = await ctx.read('txFrequencyMode', () => served.getSplitFreqMode(ctx.radio, TX));
+    return [formatInteger(frequency), mode, String(width)];
   }],
   ['S', 'set_split_vfo', { in: ['Split', 'TX VFO'] }, (ctx, [split, txVfo]) => {
     const on = int(split) !== 0;
@@ -129,17 +140,13 @@ const ROWS = [
     return ctx.write(() => ctx.radio.setTuningStep(step, ctx.vfo));
   }],
   ['n', 'get_ts', { out: ['Tuning Step'] }, async (ctx) => [String(await current(ctx, 'ts', () => ctx.radio.getTuningStep(ctx.vfo)))]],
-  ['L', 'set_level', { in: ['Level', 'Level Value'], query: 'setLevels' }, (ctx, [name, value]) => {
-    const level = LEVELS[name] || refuse(RIG_ENAVAIL);
-    // Some programs write the decimal comma of their locale.
-    const text = value.replace(',', '.');
-    const number = level[1] ? float(text) : int(text);
-    return ctx.write(() => ctx.radio.setLevel(level[0], number));
-  }],
+  // Any level by Hamlib's name, read as the radio's type of it (Hamlib's
+  // sscanf); some programs write the decimal comma of their locale.
+  ['L', 'set_level', { in: ['Level', 'Level Value'], query: 'setLevels' }, (ctx, [name, value]) => ctx.write(
+    () => served.setLevel(ctx.radio, ctx.vfoName, name, value.replace(',', '.')))],
   ['l', 'get_level', { in: ['Level'], out: ['Level Value'], bare: true, query: 'getLevels' }, async (ctx, [name]) => {
-    const level = LEVELS[name] || refuse();
-    const value = await reads.level(ctx.hub, ctx.client, level[0], ctx.vfo);
-    return [level[1] ? formatLevel(value) : String(Math.trunc(value))];
+    const level = await reads.level(ctx.hub, ctx.client, name, ctx.vfo, ctx.vfoName);
+    return [level.float ? formatLevel(level.value) : String(level.value)];
   }],
   ['U', 'set_func', { in: ['Func', 'Func Status'], query: 'setFunctions' }, (ctx, [name, status]) => {
     if (!ctx.radio.getSupportedFunctions().includes(name)) refuse(RIG_ENAVAIL);
@@ -167,26 +174,28 @@ const ROWS = [
   }],
   ['A', 'set_trn', { in: ['Transceive'], vfo: false }, () => refuse(RIG_EDEPRECATED)],
   ['a', 'get_trn', { out: ['Transceive'], vfo: false }, () => refuse(RIG_EDEPRECATED)],
-  ['R', 'set_rptr_shift', { in: ['Rptr Shift'] }, (ctx, [shift]) => ctx.write(() => ctx.radio.setRepeaterShift(SHIFTS[shift] || 'NONE', ctx.vfo))],
-  ['r', 'get_rptr_shift', { out: ['Rptr Shift'] }, async (ctx) => [await current(ctx, 'shift', () => ctx.radio.getRepeaterShift(ctx.vfo))]],
-  ['O', 'set_rptr_offs', { in: ['Rptr Offset'] }, (ctx, [offset]) => {
+  ['R', 'set_rptr_shift', { in: [SHIFT_LABEL] }, (ctx, [shift]) => ctx.write(() => ctx.radio.setRepeaterShift(SHIFTS[shift] || 'NONE', ctx.vfo))],
+  ['r', 'get_rptr_shift', { out: [SHIFT_LABEL] }, async (ctx) => [await current(ctx, 'shift', () => ctx.radio.getRepeaterShift(ctx.vfo))]],
+  ['O', 'set_rptr_offs', { in: [OFFSET_LABEL] }, (ctx, [offset]) => {
     const hz = int(offset);
     return ctx.write(() => ctx.radio.setRepeaterOffset(hz, ctx.vfo));
   }],
-  ['o', 'get_rptr_offs', { out: ['Rptr Offset'] }, async (ctx) => [String(await current(ctx, 'offset', () => ctx.radio.getRepeaterOffset(ctx.vfo)))]],
+  ['o', 'get_rptr_offs', { out: [OFFSET_LABEL] }, async (ctx) => [String(await current(ctx, 'offset', () => ctx.radio.getRepeaterOffset(ctx.vfo)))]],
   ...[['C', 'c', 'ctcss_tone', 'CTCSS Tone', 'CtcssTone'], ['D', 'd', 'dcs_code', 'DCS Code', 'DcsCode'],
-    [0x90, 0x91, 'ctcss_sql', 'CTCSS Sql', 'CtcssSql'], [0x92, 0x93, 'dcs_sql', 'DCS Sql', 'DcsSql']].flatMap(([set, get, name, label, method]) => [
+    [0x90, 0x91, 'ctcss_sql', `CTCSS ${SQUELCH_LABEL}`, 'CtcssSql'], [0x92, 0x93, 'dcs_sql', `DCS ${SQUELCH_LABEL}`, 'DcsSql']].flatMap(([set, get, name, label, method]) => [
     [set, `set_${name}`, { in: [label] }, (ctx, [value]) => {
       const tone = int(value);
       return ctx.write(() => ctx.radio[`set${method}`](tone, ctx.vfo));
     }],
     [get, `get_${name}`, { out: [label] }, async (ctx) => [String(await current(ctx, name, () => ctx.radio[`get${method}`](ctx.vfo)))]],
   ]),
+  // Any VFO Hamlib names, as the client names it: Hamlib itself takes Main
+  // for A on a radio that has no Main, and the reverse.
   ['V', 'set_vfo', { in: ['VFO'], vfo: false, query: 'vfos' }, (ctx, [name]) => {
     if (name === 'currVFO' || name === 'VFO') return undefined;
-    const vfo = VFO_OF_NAME[name] || unaddressable(name);
+    if (!VFO_NAMES.has(name)) refuse();
     ctx.hub.vfoName = undefined;
-    return ctx.write(() => ctx.radio.setVfo(vfo));
+    return ctx.write(() => served.setVfo(ctx.radio, name));
   }],
   ['v', 'get_vfo', { out: ['VFO'], vfo: false }, async (ctx) => [await reads.vfo(ctx.hub, ctx.client)]],
   ['T', 'set_ptt', { in: ['PTT'] }, (ctx, [value]) => {
@@ -219,7 +228,7 @@ const ROWS = [
     if (int(option) !== 0 || number < 1 || number > 32) refuse(RIG_ENAVAIL);
     return ctx.write(() => ctx.radio.setAntenna(2 ** (number - 1), ctx.vfo));
   }],
-  ['y', 'get_ant', { in: ['AntCurr'], out: ['AntCurr', 'Option', 'AntTx', 'AntRx'] }, async (ctx, [antenna]) => {
+  ['y', 'get_ant', { in: ['AntCurr'], out: ['AntCurr', 'Option', 'AntTx', 'AntRx'], vfo: !BEFORE_4_6 }, async (ctx, [antenna]) => {
     // The module reads the current antenna only.
     if (int(antenna) !== 0) refuse(RIG_ENAVAIL);
     const info = await current(ctx, 'ant', () => ctx.radio.getAntenna(ctx.vfo));
@@ -231,9 +240,9 @@ const ROWS = [
   }],
   [0x88, 'get_powerstat', { out: ['Power Status'], vfo: false }, async (ctx) => [String(await ctx.read('powerstat',
     () => ctx.radio.getPowerstat(), (s) => s.powerstat))]],
-  [0x89, 'send_dtmf', { in: ['Digits'], vfo: false }, (ctx, [digits]) => ctx.write(() => ctx.radio.sendDtmf(digits, ctx.vfo))],
-  [0x8a, 'recv_dtmf', { out: ['Digits'], vfo: false, bare: true }, async (ctx) => [(await ctx.call(() => ctx.radio.recvDtmf(32, ctx.vfo))).digits]],
-  ['*', 'reset', { in: ['Reset'], vfo: false }, (ctx, [value]) => {
+  [0x89, 'send_dtmf', { in: ['Digits'], vfo: BEFORE_4_6 }, (ctx, [digits]) => ctx.write(() => ctx.radio.sendDtmf(digits, ctx.vfo))],
+  [0x8a, 'recv_dtmf', { out: ['Digits'], vfo: BEFORE_4_6, bare: true }, async (ctx) => [(await ctx.call(() => ctx.radio.recvDtmf(32, ctx.vfo))).digits]],
+  ['*', 'reset', { in: ['Reset'], vfo: BEFORE_4_6 }, (ctx, [value]) => {
     const type = RESETS[int(value)] || refuse();
     return ctx.write(() => ctx.radio.reset(type));
   }],
@@ -241,14 +250,14 @@ const ROWS = [
   ['w', 'send_cmd', { in: ['Cmd'], out: ['Reply'], vfo: false, line: true }, () => refuse(RIG_ENAVAIL)],
   ['W', 'send_cmd_rx', { in: ['Cmd', 'Reply'], vfo: false }, () => refuse(RIG_ENAVAIL)],
   ['b', 'send_morse', { in: ['Morse'], vfo: false, line: true }, (ctx, [text]) => ctx.write(() => ctx.radio.sendMorse(text, ctx.vfo))],
-  [0xbb, 'stop_morse', { vfo: false }, (ctx) => ctx.write(() => ctx.radio.stopMorse(ctx.vfo))],
-  [0xbc, 'wait_morse', { vfo: false }, (ctx) => ctx.call(() => ctx.radio.waitMorse(ctx.vfo))],
-  [0x94, 'send_voice_mem', { in: ['Voice Mem#'], vfo: false }, (ctx, [channel]) => {
+  [0xbb, 'stop_morse', { vfo: BEFORE_4_6 }, (ctx) => ctx.write(() => ctx.radio.stopMorse(ctx.vfo))],
+  [0xbc, 'wait_morse', { vfo: BEFORE_4_6 }, (ctx) => ctx.call(() => ctx.radio.waitMorse(ctx.vfo))],
+  [0x94, 'send_voice_mem', { in: ['Voice Mem#'], vfo: BEFORE_4_6 }, (ctx, [channel]) => {
     const ch = int(channel);
     return ctx.write(() => ctx.radio.sendVoiceMem(ch, ctx.vfo));
   }],
-  [0xab, 'stop_voice_mem', { vfo: false }, (ctx) => ctx.write(() => ctx.radio.stopVoiceMem())],
-  [0x8b, 'get_dcd', { out: ['DCD'], vfo: false }, async (ctx) => [(await ctx.call(() => ctx.radio.getDcd(ctx.vfo))) ? '1' : '0']],
+  [0xab, 'stop_voice_mem', { vfo: false, since: 406 }, (ctx) => ctx.write(() => served.stopVoiceMem(ctx.radio, ctx.vfoName))],
+  [0x8b, 'get_dcd', { out: ['DCD'], vfo: BEFORE_4_6 }, async (ctx) => [(await ctx.call(() => ctx.radio.getDcd(ctx.vfo))) ? '1' : '0']],
   ['2', 'power2mW', { in: ['Power [0.0..1.0]', 'Frequency', 'Mode'], out: ['Power mW'], vfo: false }, async (ctx, [power, freq, mode]) => {
     const p = float(power);
     const hz = float(freq);
@@ -280,16 +289,19 @@ const ROWS = [
     const { split } = await reads.split(ctx.hub, ctx.client, undefined, 'currVFO');
     return [formatInteger(Math.round(freq)), mode || 'None', String(width), String(split), '0'];
   }],
-  [0xf4, 'get_vfo_list', { out: ['VFOs'], vfo: false }, async (ctx) => [(await ctx.describe()).vfos || 'None']],
+  [0xf4, 'get_vfo_list', { out: ['VFOs'], vfo: false }, async (ctx) => ({
+    text: `${ctx.extended ? 'VFOs: ' : ''}${(await ctx.describe()).vfos || 'None'}${flagByte(ctx)}\n`,
+  })],
   [0xf6, 'get_modes', { out: ['Modes'], vfo: false }, async (ctx) => {
     const d = await ctx.describe();
-    const widths = d.passbands.map((p) => `\n\t${p.mode}\tNormal: ${p.normal} Hz,\tNarrow: ${p.narrow} Hz,\tWide: ${p.wide} Hz`);
-    return { text: `${ctx.extended ? 'Modes: ' : ''}${d.modes || 'None'}\nBandwidths:${widths.join('')}\n` };
+    const widths = d.passbands.map(({ mode, shown }) => `\n\t${mode}\tNormal: ${shown[0]},\tNarrow: ${shown[1]},\tWide: ${shown[2]}`);
+    // rigctld ends the last width without a line break.
+    return { text: `${ctx.extended ? 'Modes: ' : ''}${d.modeNames || 'None'}${flagByte(ctx)}\nBandwidths:${widths.join('')}` };
   }],
   [0xf7, 'get_mode_bandwidths', { in: ['Mode'], vfo: false }, async (ctx, [mode]) => {
     const p = (await ctx.describe()).passbands.find((row) => row.mode === mode);
     if (!p) return undefined;
-    return { text: `Mode=${p.mode}\nNormal=${p.normal}Hz\nNarrow=${p.narrow}Hz\nWide=${p.wide}Hz\n` };
+    return { text: `Mode=${p.mode}\nNormal=${p.normal}Hz\nNarrow=${p.narrow}Hz\nWide=${p.wide}Hz` };
   }],
   [0x8c, 'pause', { in: ['Seconds'], vfo: false }, async (ctx, [seconds]) => {
     // Only this client waits; at most a minute.
@@ -307,23 +319,25 @@ const ROWS = [
     return undefined;
   }],
   [0xa3, 'get_lock_mode', { out: ['Locked'], answers: false, vfo: false }, (ctx) => [ctx.hub.lockMode ? '1' : '0']],
-  [0xa5, 'client_version', { in: ['Version'], vfo: false }, (ctx, [version]) => {
+  // The client's version, said back.
+  [0xa5, 'client_version', { in: ['Version'], out: ['Version'], answers: false, vfo: false, since: 406 }, (ctx, [version]) => {
     ctx.session.clientVersion = version;
-    return undefined;
+    return [version];
   }],
-  [0xa8, 'hamlib_version', { out: ['Version'], vfo: false }, () => [Movane.getHamlibVersion()]],
+  [0xa8, 'hamlib_version', { vfo: false, since: 406 }, () => ({ text: `rigctl(d), ${Movane.getHamlibVersion()}\n\n${served.copyright}\n` })],
   // Known to rigctld and not served: the daemon's own settings, the
-  // radio's configuration and raw bytes, stopping the server.
-  ...[[0xa4, 'send_raw'], ['H', 'set_channel'], ['h', 'get_channel'], ['1', 'dump_caps'], ['3', 'dump_conf'],
-    [0x8d, 'set_twiddle'], [0x8e, 'get_twiddle'], [0x97, 'uplink'], [0x95, 'set_cache'], [0x96, 'get_cache'],
-    [0xf5, 'get_rig_info'], [0xf9, 'get_clock'], [0xf8, 'set_clock'], [0xf1, 'halt'], [0x98, 'password'],
-    [0xaa, 'set_gpio'], [0xa9, 'get_gpio'], [0xac, 'set_conf'], [0xad, 'get_conf'], [0xa7, 'test']]
-    // The rest of the line is theirs: no word of it is read as a command
-    // (raw text holding "T 1" would key the transmitter).
-    .map(([letter, name]) => [letter, name, { vfo: false, in: ['Arguments'], line: true }, () => refuse(RIG_ENAVAIL)]),
+  // radio's configuration and raw bytes, stopping the server. Their
+  // arguments are taken as rigctld takes them, never as commands.
+  ...[[0xa4, 'send_raw', 2], ['H', 'set_channel', 1], ['h', 'get_channel', 2], ['1', 'dump_caps', 0], ['3', 'dump_conf', 0],
+    [0x8d, 'set_twiddle', 1], [0x8e, 'get_twiddle', 0], [0x97, 'uplink', 1], [0x95, 'set_cache', 1], [0x96, 'get_cache', 0],
+    [0xf5, 'get_rig_info', 0], [0xf9, 'get_clock', 0], [0xf8, 'set_clock', 1], [0xf1, 'halt', 0], [0x98, 'password', 1],
+    [0xaa, 'set_gpio', 2, 406], [0xa9, 'get_gpio', 1, 406], [0xac, 'set_conf', 2, 406], [0xad, 'get_conf', 1, 406],
+    [0xa7, 'test', 1, 406]]
+    .map(([letter, name, inputs, since]) => [letter, name, { in: Array.from({ length: inputs }, (_, i) => `arg${i + 1}`), vfo: false, since },
+      () => refuse(RIG_ENAVAIL)]),
 ];
 
-// The command of a letter (a one-character string) or of a long name.
-const findCommand = commandTable(ROWS);
+// The commands of the Hamlib the module runs on.
+const findCommand = commandTable(ROWS.filter(([, , options]) => !(options.since > RELEASE)));
 
 module.exports = { findCommand, VFO_OF_NAME, unaddressable };

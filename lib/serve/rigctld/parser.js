@@ -95,7 +95,7 @@ function parseLine(line, { vfoMode, findCommand = rigctldCommand }) {
     }
     for (let i = 0; i < command.in.length; i++) {
       const arg = command.line && i === command.in.length - 1 ? cursor.rest() : cursor.word();
-      if (arg === undefined || (arg === '' && !command.line)) {
+      if (arg === undefined || arg === '') {
         entry.fault = 'missing';
         break;
       }

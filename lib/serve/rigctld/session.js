@@ -2,11 +2,12 @@
 // One client of the rigctld protocol: its lines, one at a time, each
 // command answered as rigctld answers it, in the plain form or the extended
 // one. rotctld's clients are sessions too, with rotctld's commands and what
-// they work with (findCommand, context). A client is read only while its answers are being taken: one that
-// never reads them stops being read, and waits for itself.
+// they work with (findCommand, context). A client is read only while its
+// answers are being taken: one that never reads them stops being read, and
+// waits for itself.
 const { parseLine } = require('./parser');
 const { VFO_OF_NAME, unaddressable } = require('./commands');
-const { statusOf, RIG_EINVAL, RIG_ENIMPL } = require('../status');
+const { statusOf, RIG_EINVAL } = require('../status');
 
 // Input kept waiting for its turn before the client is no longer read.
 const MAX_PENDING = 64 * 1024;
@@ -21,24 +22,32 @@ class Session {
   #lineBytes;
   #chunks = [];
   #pending = 0;
+  // Bytes of the line being received (after the last line break).
+  #partial = 0;
   // Bytes of an overlong line are dropped up to its end.
   #discarding = false;
   #busy = false;
   #ended = false;
   #inputEnded = false;
+  // The separator of the extended form asked for and not yet used.
+  #separator = null;
   #findCommand;
   #makeContext;
+  #unknown;
 
   // findCommand: the protocol's commands (rigctld's by default); context(base,
   // vfoToken): what a command's run() works with, from the base every
-  // protocol has ({ hub, client, session, extended, separator }).
-  constructor(socket, hub, client, { vfoMode = false, lineBytes, findCommand, context = rigctldContext }) {
+  // protocol has ({ hub, client, session, extended, separator }); unknown:
+  // the answer to a command the protocol does not know (rigctld answers
+  // nothing, rotctld "RPRT -4").
+  constructor(socket, hub, client, { vfoMode = false, lineBytes, findCommand, context = rigctldContext, unknown = '' }) {
     this.#socket = socket;
     this.#hub = hub;
     this.#client = client;
     this.#lineBytes = lineBytes;
     this.#findCommand = findCommand;
     this.#makeContext = context;
+    this.#unknown = unknown;
     // What rigctld keeps for each client.
     this.state = { vfoMode, checkedVfo: false, separator: '\n', clientVersion: null };
     socket.on('data', (chunk) => this.#take(chunk));
@@ -59,40 +68,31 @@ class Session {
       start = end + 1;
     }
     const part = start === 0 ? chunk : chunk.subarray(start);
+    const newline = part.lastIndexOf(10);
+    this.#partial = newline < 0 ? this.#partial + part.length : part.length - newline - 1;
     this.#chunks.push(part);
     this.#pending += part.length;
-    this.#guardLength();
+    if (this.#partial > this.#lineBytes) this.#dropPartial();
     if (this.#pending > MAX_PENDING) this.#socket.pause();
     this.#pump();
   }
 
-  // The line being received may not grow past the limit.
-  #guardLength() {
-    const last = this.#chunks[this.#chunks.length - 1];
-    if (last.lastIndexOf(10) >= 0) return;
-    let length = 0;
-    for (let i = this.#chunks.length - 1; i >= 0; i--) {
-      const newline = this.#chunks[i].lastIndexOf(10);
-      length += newline < 0 ? this.#chunks[i].length : this.#chunks[i].length - newline - 1;
-      if (newline >= 0) break;
-    }
-    if (length <= this.#lineBytes) return;
-    // Keep the complete lines, drop the overlong one and answer it.
+  // The line being received grew past the limit: the complete lines are
+  // kept, the overlong one is answered as refused and dropped up to its end.
+  #dropPartial() {
     const all = Buffer.concat(this.#chunks);
-    const kept = all.subarray(0, all.lastIndexOf(10) + 1);
+    const kept = all.subarray(0, all.length - this.#partial);
     this.#chunks = kept.length > 0 ? [kept, Buffer.from('\x00\n')] : [Buffer.from('\x00\n')];
     this.#pending = kept.length + 2;
+    this.#partial = 0;
     this.#discarding = true;
   }
 
   #nextLine() {
-    if (this.#chunks.length === 0) return undefined;
+    // All that is pending is the line being received.
+    if (this.#pending === this.#partial) return undefined;
     let all = this.#chunks.length === 1 ? this.#chunks[0] : Buffer.concat(this.#chunks);
     const end = all.indexOf(10);
-    if (end < 0) {
-      this.#chunks = [all];
-      return undefined;
-    }
     const line = all.subarray(0, end).toString('latin1');
     all = all.subarray(end + 1);
     this.#chunks = all.length > 0 ? [all] : [];
@@ -130,7 +130,8 @@ class Session {
       if (entry.quit) {
         this.#write('RPRT 0\n');
         this.#ended = true;
-        this.#socket.end();
+        // Closed, as rigctld closes it, whether or not the client ends its side.
+        this.#socket.end(() => this.#socket.destroy());
         return;
       }
       this.#write(await this.#answer(entry));
@@ -139,15 +140,22 @@ class Session {
   }
 
   // The whole answer to one command.
-  async #answer({ command, name, separator, vfo, args, query, fault }) {
+  async #answer({ command, name, separator: asked, vfo, args, query, fault }) {
+    // As in rigctld, the extended form asked for lasts until a command is
+    // answered: past one it does not know (which it answers nothing) and
+    // past \chk_vfo.
+    if (asked !== null) this.#separator = asked;
+    if (fault === 'unknown') return this.#unknown;
+    const checkVfo = fault === null && command.name === 'chk_vfo';
+    const separator = this.#separator;
+    if (!checkVfo) this.#separator = null;
     const extended = separator !== null;
     const sep = extended ? separator : '\n';
-    if (fault === 'unknown') return `RPRT ${RIG_ENIMPL}\n`;
     if (fault === 'missing') return `RPRT ${RIG_EINVAL}\n`;
-    const checkVfo = command.name === 'chk_vfo';
     const vfoText = this.state.vfoMode ? ` ${vfo === null ? 'currVFO' : vfo}` : '';
-    const header = extended && !checkVfo ? `${command.name}:${vfoText}${args.map((a) => ` ${a}`).join('')}${sep}` : '';
-    this.#hub.note(this.#client, `${command.name}${args.map((a) => ` ${a}`).join('')}`);
+    const argText = args.length === 0 ? '' : ` ${args.join(' ')}`;
+    const header = extended && !checkVfo ? `${command.name}:${vfoText}${argText}${sep}` : '';
+    this.#hub.note(this.#client, argText === '' ? command.name : `${command.name}${argText}`);
     let result;
     try {
       const base = { hub: this.#hub, client: this.#client, session: this.state, extended, separator: sep };
@@ -162,7 +170,8 @@ class Session {
       body = result.text;
     }
     const status = !checkVfo && (extended || !command.answers) ? 'RPRT 0\n' : '';
-    return `${header}${body}${status}`;
+    // rigctld ends the answer with a line break when its separator is another.
+    return `${header}${body}${status}${checkVfo && sep !== '\n' ? '\n' : ''}`;
   }
 
   async #list(command) {

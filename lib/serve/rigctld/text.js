@@ -33,11 +33,17 @@ function formatG(x) {
   return strip(x.toFixed(5 - e));
 }
 
+// The Hamlib release the module runs on, whose rigctld this server
+// answers as: 405 for 4.5.x, 406 for 4.6.x...
+const RELEASE = (() => {
+  const [, major, minor] = /^Hamlib (\d+)\.(\d+)/.exec(Movane.getHamlibVersion());
+  return Number(major) * 100 + Number(minor);
+})();
+
 // Hamlib 4.5's rigctld writes float levels with "%f", 4.6 and later with "%g".
-const OLD_FLOATS = /^Hamlib 4\.[0-5]\./.test(Movane.getHamlibVersion());
-const formatLevel = OLD_FLOATS ? formatFixed : formatG;
+const formatLevel = RELEASE < 406 ? formatFixed : formatG;
 
 // printf "%"PRIll of (int64_t)x: the integer part.
 const formatInteger = (x) => String(Math.trunc(x));
 
-module.exports = { scanFloat, scanInt, formatFixed, formatG, formatLevel, formatInteger };
+module.exports = { RELEASE, scanFloat, scanInt, formatFixed, formatG, formatLevel, formatInteger };

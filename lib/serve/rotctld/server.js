@@ -8,6 +8,7 @@ const net = require('net');
 const { listen } = require('../listener');
 const { Session } = require('../rigctld/session');
 const { findCommand } = require('./commands');
+const { RIG_ENIMPL } = require('../status');
 
 // The position, shared by every client for an interval: read from the
 // Rotator's own state or by one read, whichever is fresh and later than
@@ -63,7 +64,7 @@ function serveRotctld(hub, rotator, address, { allowed, limits, poll }) {
     protocol: 'rotctld',
     allowed,
     limits,
-    accept: (socket, client) => new Session(socket, hub, client, { lineBytes: limits.lineBytes, findCommand, context }),
+    accept: (socket, client) => new Session(socket, hub, client, { lineBytes: limits.lineBytes, findCommand, context, unknown: `RPRT ${RIG_ENIMPL}\n` }),
   });
 }
 
