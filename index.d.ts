@@ -53,7 +53,9 @@ export type HamlibStatus =
 /** The module's own codes, for failures that are not a Hamlib status. */
 export type MovaneRefusalCode =
   | 'MOVANE_NOT_OPEN' | 'MOVANE_DESTROYED' | 'MOVANE_INVALID_ARGUMENT' | 'MOVANE_OUT_OF_RANGE'
-  | 'MOVANE_UNKNOWN_MODEL' | 'MOVANE_NOT_SUPPORTED' | 'MOVANE_SYSTEM' | 'MOVANE_OFFLINE' | 'MOVANE_LOAD_FAILED';
+  | 'MOVANE_UNKNOWN_MODEL' | 'MOVANE_NOT_SUPPORTED' | 'MOVANE_SYSTEM' | 'MOVANE_OFFLINE' | 'MOVANE_LOAD_FAILED'
+  /** Hamlib's Morse queue (4.6 and later) has no room for the text, or is not there yet. */
+  | 'MOVANE_BUSY';
 /** Every code a movane error carries. */
 export type MovaneErrorCode = HamlibErrorCode | MovaneRefusalCode;
 
@@ -389,8 +391,11 @@ export declare class Movane {
   setAntenna(antenna: number, vfo?: VfoName): Promise<number>;
   /** Reads the antennas. */
   getAntenna(vfo?: VfoName): Promise<AntennaInfo>;
-  /** Sets the power state. */
-  setPowerstat(status: PowerStatus | number): Promise<number>;
+  /**
+   * Sets the power state: 0 off, 1 on, 2 standby or 4 operate; any other
+   * value (NaN, a fraction, 8) throws a TypeError before anything is sent.
+   */
+  setPowerstat(status: Exclude<PowerStatus, 8>): Promise<number>;
   /** Reads the power state. */
   getPowerstat(): Promise<PowerStatus | number>;
   /** Resets the radio (default "SOFT"). */
@@ -447,7 +452,10 @@ export declare class Movane {
   getDcd(vfo?: VfoName): Promise<boolean>;
 
   // DTMF, Morse and voice memory
-  /** Sends DTMF digits "0"-"9", "A"-"D", "*" and "#", at most 64; others throw a TypeError naming the first. */
+  /**
+   * Sends DTMF digits "0"-"9", "A"-"D", "*" and "#", one to 64; others throw a
+   * TypeError naming the first, and so does an empty string.
+   */
   sendDtmf(digits: string, vfo?: VfoName): Promise<number>;
   /**
    * Receives up to `maxLength` digits (default 32); throws a TypeError for a
@@ -456,8 +464,12 @@ export declare class Movane {
   recvDtmf(maxLength?: number, vfo?: VfoName): Promise<DtmfReceived>;
   /**
    * Sends text from the keyer: letters, digits, space, `. , : ? ' - / ( ) " = + @ ! &`
-   * and the prosign marks `< > ^`, at most 256 characters; others throw a
-   * TypeError naming the first character refused or the limit.
+   * and the prosign marks `< > ^`, one to 256 characters; others throw a
+   * TypeError naming the first character refused or the limit, and so does an
+   * empty string. With Hamlib 4.6 and later the text goes only into a Morse
+   * queue that is there and has room for all of it, else the call rejects
+   * with code 'MOVANE_BUSY' ("Morse queue is full", "Morse queue is not
+   * running") after the port's timeout.
    */
   sendMorse(message: string, vfo?: VfoName): Promise<number>;
   stopMorse(vfo?: VfoName): Promise<number>;

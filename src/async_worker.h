@@ -66,7 +66,9 @@ class MovaneAsyncWorker {
 
 // Base of the concrete workers of one class of objects (NodeMovane's are
 // RigWorkers). A worker is its fields, one
-//   int Call(Handle* handle)        -- the Hamlib call, on the object's thread;
+//   int Call(Handle* handle)        -- the Hamlib call, on the object's thread
+//                                      (or int Perform(), for one that waits
+//                                      between calls: see Perform);
 // and, when it fetches values,
 //   Napi::Value Result(Napi::Env)   -- its result, on the JavaScript thread.
 template <class Self, class Object>
@@ -78,11 +80,14 @@ class HandleWorker : public MovaneAsyncWorker {
   // Set and command operations resolve with their status.
   Napi::Value Result(Napi::Env env) { return Napi::Number::New(env, resultCode); }
 
-  void Execute() override {
-    std::lock_guard<std::mutex> call(owner->callLock);
-    std::unique_lock<std::mutex> alone;
-    if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
-    Make();
+  void Execute() override { Record(self().Perform()); }
+
+  // The worker's Hamlib part, on the object's thread: its one call, made as
+  // one locked step. A worker that waits between calls defines its own, each
+  // call a step of its own (Locked), so that a path outside the queue (an
+  // exit's unkey) can come in between.
+  int Perform() {
+    return Locked([&](typename Object::Handle* handle) { return self().Call(handle); });
   }
 
   // Only a worker that says it may (Here(): whatever else it needs is
@@ -93,7 +98,8 @@ class HandleWorker : public MovaneAsyncWorker {
   bool ExecuteHere() override {
     std::unique_lock<std::mutex> call(owner->callLock, std::try_to_lock);
     if (!call.owns_lock() || !HamlibDebugLogReplaced() || !self().Here()) return false;
-    Make();
+    lockedHere = true;
+    Record(self().Perform());
     return true;
   }
   bool Here() { return false; }
@@ -101,19 +107,33 @@ class HandleWorker : public MovaneAsyncWorker {
   Object* const owner;
 
  protected:
+  // Runs step(handle), which calls Hamlib on the handle, with the object's
+  // callLock held (and Hamlib's process-wide call lock where its debug log is
+  // its own).
+  template <class Step>
+  int Locked(Step step) {
+    if (lockedHere) return OnHandle(step);
+    std::lock_guard<std::mutex> call(owner->callLock);
+    std::unique_lock<std::mutex> alone;
+    if (!HamlibDebugLogReplaced()) alone = std::unique_lock<std::mutex>(HamlibCallLock());
+    return OnHandle(step);
+  }
+
   Napi::Value Outcome(Napi::Env env) override { return self().Result(env); }
 
  private:
   Self& self() { return *static_cast<Self*>(this); }
 
-  void Make() {
-    // No handle after destroy.
+  // Made by ExecuteHere, which holds callLock already.
+  bool lockedHere = false;
+
+  // step(handle) with callLock held; refused after destroy, which leaves no
+  // handle.
+  template <class Step>
+  int OnHandle(Step step) {
     typename Object::Handle* handle = owner->CallHandle();
-    if (!handle) {
-      resultCode = Refuse(ErrorCode::kDestroyed, Object::kDestroyedMessage);
-      return;
-    }
-    Record(self().Call(handle));
+    if (!handle) return Refuse(ErrorCode::kDestroyed, Object::kDestroyedMessage);
+    return step(handle);
   }
 };
 

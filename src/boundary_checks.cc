@@ -103,11 +103,12 @@ std::string Ipv6Fault(const std::string& host) {
 
 }  // namespace
 
-const TextRule kMorseText{"Morse text", MorseChar, 256};
-const TextRule kDtmfDigits{"DTMF digits", DtmfChar, 64};
-const TextRule kChannelDescription{"Channel description", DescriptionChar, 0};
+const TextRule kMorseText{"Morse text", MorseChar, 256, false};
+const TextRule kDtmfDigits{"DTMF digits", DtmfChar, 64, false};
+const TextRule kChannelDescription{"Channel description", DescriptionChar, 0, true};
 
 std::string TextFault(const TextRule& rule, const std::string& text) {
+  if (text.empty() && !rule.mayBeEmpty) return std::string(rule.what) + " cannot be empty";
   size_t count = 0;
   for (size_t i = 0; i < text.size(); count++) {
     char32_t c = NextCodePoint(text, i);
@@ -117,6 +118,14 @@ std::string TextFault(const TextRule& rule, const std::string& text) {
     return std::string(rule.what) + " cannot be longer than " + std::to_string(rule.maxLength) + " characters";
   }
   return "";
+}
+
+size_t WholeCharacters(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text.size();
+  // Back from the first byte left out to the start of its character.
+  size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) end--;
+  return end;
 }
 
 std::string PortPathFault(const char* path, bool network) {

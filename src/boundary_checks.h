@@ -15,6 +15,9 @@ struct TextRule {
   const char* what;
   bool (*allowed)(char32_t c);
   size_t maxLength;  // characters; 0 for no limit of its own
+  // An empty text is a command without its argument: rigctld reads the next
+  // line as the missing one.
+  bool mayBeEmpty;
 };
 
 extern const TextRule kMorseText;
@@ -24,6 +27,10 @@ extern const TextRule kChannelDescription;
 // The message naming the first character the rule refuses, or the limit;
 // empty when the UTF-8 text may be sent.
 std::string TextFault(const TextRule& rule, const std::string& text);
+
+// The length of the longest start of the UTF-8 text that fits in maxBytes
+// and ends on a whole character.
+size_t WholeCharacters(const std::string& text, size_t maxBytes);
 
 // The message for a port path Hamlib cannot parse safely, or empty. A network
 // path must be host:port with a host name, an IPv4 address or an IPv6 address

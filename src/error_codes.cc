@@ -15,6 +15,7 @@ const Named<ErrorCode> kModuleErrorCodes[] = {
     {"MOVANE_UNKNOWN_MODEL", ErrorCode::kUnknownModel},
     {"MOVANE_NOT_SUPPORTED", ErrorCode::kNotSupported},
     {"MOVANE_SYSTEM", ErrorCode::kSystem},
+    {"MOVANE_BUSY", ErrorCode::kBusy},
     {"MOVANE_LOAD_FAILED", ErrorCode::kLoadFailed},
 };
 

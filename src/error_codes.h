@@ -17,6 +17,7 @@ enum class ErrorCode {
   kUnknownModel,     // Hamlib has no such model
   kNotSupported,     // the call cannot be made with this Hamlib
   kSystem,           // the system refused what the call needed (a thread)
+  kBusy,             // what the call needs is taken for now (Hamlib's Morse queue)
   kLoadFailed,       // the module cannot be used in this process
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "throw_helpers.h"
 
@@ -40,6 +41,7 @@ namespace {
 
 std::atomic<bool> debugLogReplaced{false};
 std::mutex debugPrintLock;
+thread_local unsigned threadStartFailures = 0;
 
 }  // namespace
 
@@ -57,6 +59,8 @@ extern "C" __attribute__((visibility("default"))) void add2debugmsgsave(const ch
 extern "C" __attribute__((visibility("default"))) void rig_debug(enum rig_debug_level_e level, const char* format,
                                                                   ...) {
   debugLogReplaced.store(true, std::memory_order_relaxed);
+  // Every version words it so, at this level, where a pthread_create fails.
+  if (level == RIG_DEBUG_ERR && std::strstr(format, "pthread_create error")) threadStartFailures++;
   if (!rig_need_debug(level)) return;
   va_list args;
   va_start(args, format);
@@ -87,6 +91,10 @@ extern "C" __attribute__((visibility("default"))) const char* rigerror(int errnu
 extern "C" __attribute__((visibility("default"))) const char* rigerror2(int errnum) {
   static const ErrorTexts hamlib = reinterpret_cast<ErrorTexts>(dlsym(RTLD_NEXT, "rigerror2"));
   return HamlibText(hamlib, errnum);
+}
+
+unsigned HamlibThreadStartFailures() {
+  return threadStartFailures;
 }
 
 bool HamlibDebugLogReplaced() {

@@ -32,6 +32,12 @@ void SetHamlibDebug(enum rig_debug_level_e level);
 // which keep Hamlib's unlocked debug log out of the way of parallel calls.
 bool HamlibDebugLogReplaced();
 
+// How many threads Hamlib has reported, on the calling thread, that it could
+// not start (its debug log says so whatever the level). A handle whose open
+// hit one keeps that thread in its books, and closing it joins it: a crash or
+// a hang.
+unsigned HamlibThreadStartFailures();
+
 // The Hamlib version of the headers the module was compiled with.
 const char* HamlibHeadersVersion();
 

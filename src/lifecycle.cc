@@ -11,11 +11,10 @@ int OpenAsyncWorker::Call(RIG* rig) {
   // Hamlib's rig_open on an open handle closes the port and fails; an open
   // object stays as it is.
   if (owner->IsOpen()) return RIG_OK;
-  HamlibThreadName name;
   int status;
   {
     std::lock_guard<std::mutex> port(HamlibPortLock());
-    status = rig_open(rig);
+    status = owner->OpenPort(rig, errorMessage);
   }
   if (status != RIG_OK) return status;
   rig_set_freq_callback(rig, NodeMovane::freq_change_cb, owner);

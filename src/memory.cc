@@ -1,6 +1,5 @@
 #include "memory.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,14 +41,15 @@ bool BuildChannel(Napi::Env env, Napi::Object data, channel_t* chan) {
   if (!v.IsEmpty()) chan->width = static_cast<pbwidth_t>(v.As<Napi::Number>().Int32Value());
   if (!ChannelField(env, data, "description", napi_string, &v)) return false;
   if (!v.IsEmpty()) {
-    // At most 29 bytes, so the field stays terminated.
+    // At most 29 bytes, so the field stays terminated, and whole characters
+    // only, so that it reads back as the text it was.
     std::string text = v.As<Napi::String>().Utf8Value();
     std::string fault = TextFault(kChannelDescription, text);
     if (!fault.empty()) {
       ThrowTypeError(env, fault);
       return false;
     }
-    std::memcpy(chan->channel_desc, text.data(), std::min(text.size(), sizeof(chan->channel_desc) - 1));
+    std::memcpy(chan->channel_desc, text.data(), WholeCharacters(text, sizeof(chan->channel_desc) - 1));
   }
   if (!ChannelField(env, data, "txFrequency", napi_number, &v)) return false;
   if (!v.IsEmpty()) {

@@ -48,13 +48,17 @@ const char* NameOf(const Rows& rows, Value value) {
   return nullptr;
 }
 
-// The names of the rows in order, joined with ", ", for a message that lists
-// what is valid.
+// The rows in order, each written by text(row) (its name when none is
+// given), joined with ", ", for a message that lists what is valid.
+template <class Rows, class Text>
+std::string NameList(const Rows& rows, Text text) {
+  std::string names;
+  for (const auto& row : rows) names += (names.empty() ? "" : ", ") + std::string(text(row));
+  return names;
+}
 template <class Rows>
 std::string NameList(const Rows& rows) {
-  std::string names;
-  for (const auto& row : rows) names += std::string(names.empty() ? "" : ", ") + row.name;
-  return names;
+  return NameList(rows, [](const auto& row) { return row.name; });
 }
 
 #endif

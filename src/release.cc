@@ -1,7 +1,10 @@
 #include "release.h"
 
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
 #include <mutex>
-#include <set>
 
 #include "exit_guard.h"
 #include "release_sequence.h"
@@ -10,13 +13,21 @@
 
 namespace {
 
-// Objects whose Morse Hamlib may still hold, under its lock.
+// A text handed to Hamlib: when, and how many Morse units it lasts.
+struct MorseText {
+  std::chrono::steady_clock::time_point sent;
+  int units;
+};
+// The most texts kept for an object: the oldest are the first sent.
+constexpr size_t kMorseTextsKept = 64;
+
+// Objects whose Morse Hamlib may still hold, and their texts, under its lock.
 std::mutex& MorseLock() {
   static auto* lock = new std::mutex();
   return *lock;
 }
-std::set<const RigObject*>& MorseQueued() {
-  static auto* queued = new std::set<const RigObject*>();
+std::map<const RigObject*, std::deque<MorseText>>& MorseQueued() {
+  static auto* queued = new std::map<const RigObject*, std::deque<MorseText>>();
   return *queued;
 }
 
@@ -105,9 +116,21 @@ int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message
   return status;
 }
 
-void NoteMorseQueued(NodeMovane* owner) {
+void NoteMorseQueued(NodeMovane* owner, int units) {
   std::lock_guard<std::mutex> lock(MorseLock());
-  MorseQueued().insert(owner);
+  std::deque<MorseText>& texts = MorseQueued()[owner];
+  texts.push_back({std::chrono::steady_clock::now(), units});
+  if (texts.size() > kMorseTextsKept) texts.pop_front();
+}
+
+std::chrono::steady_clock::time_point MorseSentBy(NodeMovane* owner, std::chrono::milliseconds unit) {
+  std::chrono::steady_clock::time_point last{};
+  std::lock_guard<std::mutex> lock(MorseLock());
+  auto it = MorseQueued().find(owner);
+  if (it == MorseQueued().end()) return last;
+  // Each text starts when it was sent or when the one before it ends.
+  for (const MorseText& text : it->second) last = std::max(last, text.sent) + text.units * unit;
+  return last;
 }
 
 void InitRelease() { RigObject::SetReleaser(&Collect); }

@@ -15,6 +15,7 @@
 #include <napi.h>
 #include <hamlib/rig.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -30,8 +31,13 @@ void WatchTransmitter(NodeMovane* owner, ptt_t ptt);
 int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt);
 
 // sendMorse's success, on the object's thread: Hamlib may hold the text
-// until the port is closed.
-void NoteMorseQueued(NodeMovane* owner);
+// until the port is closed, and the radio sends it, after the texts before
+// it, in `units` Morse units (dots) from now.
+void NoteMorseQueued(NodeMovane* owner, int units);
+
+// When the radio will have sent the texts handed to Hamlib since the port
+// opened, at `unit` a dot (the clock's epoch when there were none).
+std::chrono::steady_clock::time_point MorseSentBy(NodeMovane* owner, std::chrono::milliseconds unit);
 
 // close (kClosePort) and destroy (kCleanupHandle), on the object's thread
 // with callLock held: the release sequence up to the step named. The port's

@@ -1,7 +1,9 @@
 #include "rig_connection.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "object_address.h"
 
@@ -19,6 +21,19 @@ bool ModelKnown(rig_model_t model) {
   }
   return rig_get_caps(model) != nullptr;
 }
+
+// Handles Hamlib left with a thread it never started: kept for the life of
+// the process, since the threads it did start may still use them.
+std::mutex setAsideLock;
+std::vector<RIG*>& SetAside() {
+  static auto* kept = new std::vector<RIG*>();
+  return *kept;
+}
+
+const char* const kThreadNotStarted =
+    "Internal Hamlib error: Hamlib could not start a thread for the radio (has the process reached its limit of "
+    "threads?). Closing this handle would wait for that thread, so it is set aside unclosed and this object "
+    "cannot be used again; make a new one";
 
 }  // namespace
 
@@ -60,6 +75,28 @@ NodeMovane::NodeMovane(const Napi::CallbackInfo& info) : HamlibObject(info) {
   }
   SetHandle(rig);
   SetOpen(false);
+}
+
+int NodeMovane::OpenHandle(RIG* rig, std::string& message, bool* setAside) {
+  HamlibThreadName name;
+  unsigned failures = HamlibThreadStartFailures();
+  int status = rig_open(rig);
+  *setAside = HamlibThreadStartFailures() != failures;
+  if (!*setAside) return status;
+  std::lock_guard<std::mutex> lock(setAsideLock);
+  SetAside().push_back(rig);
+  message = kThreadNotStarted;
+  return -RIG_EINTERNAL;
+}
+
+int NodeMovane::OpenPort(RIG* rig, std::string& message) {
+  bool setAside = false;
+  int status = OpenHandle(rig, message, &setAside);
+  if (setAside) {
+    SetOpen(false);
+    SetHandle(nullptr);
+  }
+  return status;
 }
 
 Napi::Value NodeMovane::GetConnectionInfo(const Napi::CallbackInfo& info) {

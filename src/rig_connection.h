@@ -6,6 +6,8 @@
 #include <napi.h>
 #include <hamlib/rig.h>
 
+#include <string>
+
 #include "async_worker.h"
 #include "hamlib_object.h"
 #include "hamlib_services.h"
@@ -34,6 +36,25 @@ inline hamlib_port_t* DcdPort(RIG* rig) {
 #endif
 }
 
+// Hamlib answers reads from its cache for 500 ms after the last one, with a
+// single timeout per handle whatever selection it is given: a job that must
+// read the radio itself (the snapshot, waitMorse's PTT reads) turns it off for
+// its own reads and gives it back afterwards, so the object's other calls
+// keep the program's setting.
+class CacheOff {
+ public:
+  explicit CacheOff(RIG* rig) : rig(rig), saved(rig_get_cache_timeout_ms(rig, HAMLIB_CACHE_ALL)) {
+    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+  }
+  ~CacheOff() { rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, saved); }
+  CacheOff(const CacheOff&) = delete;
+  CacheOff& operator=(const CacheOff&) = delete;
+
+ private:
+  RIG* rig;
+  int saved;
+};
+
 class NodeMovane : public HamlibObject<NodeMovane, RIG> {
  public:
   static constexpr char kNotOpenMessage[] = "Rig is not open!";
@@ -51,6 +72,17 @@ class NodeMovane : public HamlibObject<NodeMovane, RIG> {
   Napi::Value Destroy(const Napi::CallbackInfo& info);
   Napi::Value GetConnectionInfo(const Napi::CallbackInfo& info);
   static int freq_change_cb(RIG* rig, vfo_t vfo, freq_t freq, rig_ptr_t arg);
+
+  // rig_open of a handle, on the thread that makes its calls, with
+  // HamlibPortLock held. When Hamlib could not start one of its threads
+  // meanwhile, the handle keeps that thread in its books, and rig_close or
+  // rig_cleanup would join it (a crash or a hang): the handle is set aside
+  // for good (*setAside), never to be closed or released, and the status is
+  // -RIG_EINTERNAL with message saying so.
+  static int OpenHandle(RIG* rig, std::string& message, bool* setAside);
+  // OpenHandle of the object's own handle: one set aside leaves the object,
+  // which behaves as destroyed from then on.
+  int OpenPort(RIG* rig, std::string& message);
 
   // Frequency, VFO, mode and PTT.
   Napi::Value SetVFO(const Napi::CallbackInfo& info);

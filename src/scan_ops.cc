@@ -26,6 +26,13 @@ const Named<reset_t> kResetTypes[] = {
     {"MCALL", RIG_RESET_MCALL}, {"MASTER", RIG_RESET_MASTER},
 };
 
+// The power states a radio can be put in. Backends read any other value as
+// one of these (a Kenwood powers off for anything but on), so nothing else
+// reaches them; unknown (8) is a reading, never a state to set.
+const Named<powerstat_t> kPowerStates[] = {
+    {"OFF", RIG_POWER_OFF}, {"ON", RIG_POWER_ON}, {"STANDBY", RIG_POWER_STANDBY}, {"OPERATE", RIG_POWER_OPERATE},
+};
+
 }  // namespace
 
 Napi::Value GetAntennaAsyncWorker::Result(Napi::Env env) {
@@ -83,19 +90,22 @@ Napi::Value NodeMovane::GetAntenna(const Napi::CallbackInfo& info) {
   return StartVfoWorker<GetAntennaAsyncWorker>(this, info, 0);
 }
 
-int SetPowerstatAsyncWorker::Call(RIG* rig) {
-  // The number goes to Hamlib as it is, also when it names no power state; a
-  // C++ enum cannot carry such a value, so Hamlib's entry is called with the
-  // int it takes on this ABI.
-  auto setPowerstat = reinterpret_cast<int (*)(RIG*, int)>(reinterpret_cast<void (*)()>(&rig_set_powerstat));
-  return setPowerstat(rig, powerState);
-}
-
 Napi::Value NodeMovane::SetPowerstat(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   if (info.Length() < 1 || !info[0].IsNumber()) return ThrowTypeError(env, "Expected power status as number");
-  int powerState = info[0].As<Napi::Number>().Int32Value();
-  return StartWorker<SetPowerstatAsyncWorker>(this, env, [&](auto& w) { w.powerState = powerState; });
+  // Compared as the double it is: NaN, the infinities, fractions and values
+  // past 32 bits name no state (Node-API's conversion would make them 0, off).
+  double number = info[0].As<Napi::Number>().DoubleValue();
+  const Named<powerstat_t>* row = nullptr;
+  for (const Named<powerstat_t>& r : kPowerStates) {
+    if (number == static_cast<double>(r.value)) row = &r;
+  }
+  if (!row) {
+    std::string valid =
+        NameList(kPowerStates, [](const Named<powerstat_t>& r) { return std::to_string(r.value) + " " + r.name; });
+    return ThrowTypeError(env, "Invalid power status: " + info[0].ToString().Utf8Value() + " (valid: " + valid + ")");
+  }
+  return StartWorker<SetPowerstatAsyncWorker>(this, env, [&](auto& w) { w.powerState = row->value; });
 }
 
 Napi::Value NodeMovane::GetPowerstat(const Napi::CallbackInfo& info) {

@@ -44,8 +44,8 @@ struct GetAntennaAsyncWorker : RigWorker<GetAntennaAsyncWorker> {
 
 struct SetPowerstatAsyncWorker : RigWorker<SetPowerstatAsyncWorker> {
   using RigWorker::RigWorker;
-  int powerState = RIG_POWER_OFF;  // any int: see Call
-  int Call(RIG* rig);
+  powerstat_t powerState = RIG_POWER_ON;
+  int Call(RIG* rig) { return rig_set_powerstat(rig, powerState); }
 };
 
 struct GetPowerstatAsyncWorker : RigWorker<GetPowerstatAsyncWorker> {

@@ -104,24 +104,6 @@ vfo_t OtherVfo(vfo_t vfo) {
   return RIG_VFO_NONE;
 }
 
-// Hamlib answers reads from its cache for 500 ms after the last one, with a
-// single timeout per handle whatever selection it is given: the snapshot
-// turns it off for its own reads and gives it back afterwards, all inside
-// this one job, so the object's other calls keep the program's setting.
-class CacheOff {
- public:
-  explicit CacheOff(RIG* rig) : rig(rig), saved(rig_get_cache_timeout_ms(rig, HAMLIB_CACHE_ALL)) {
-    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
-  }
-  ~CacheOff() { rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, saved); }
-  CacheOff(const CacheOff&) = delete;
-  CacheOff& operator=(const CacheOff&) = delete;
-
- private:
-  RIG* rig;
-  int saved;
-};
-
 NodeMovane* MovaneArgument(const Napi::CallbackInfo& info) { return NodeMovane::FromArgument(info, "Expected a Movane"); }
 
 // An optional array of field names -> its bits (all fields when absent);

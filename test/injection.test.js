@@ -51,13 +51,15 @@ const REFUSED = [
   ['257 Morse characters', 'E'.repeat(257), { sendMorse: 'Morse text cannot be longer than 256 characters' }],
   ['1 MiB of Morse', 'E'.repeat(1 << 20), { sendMorse: 'Morse text cannot be longer than 256 characters' }],
   ['65 DTMF digits', '1'.repeat(65), { sendDtmf: 'DTMF digits cannot be longer than 64 characters' }],
+  // rigctld would read the next command line as the missing argument.
+  ['empty text', '', { sendMorse: 'Morse text cannot be empty', sendDtmf: 'DTMF digits cannot be empty' }],
 ];
 
 // What the commands can carry, at their limits.
 const ACCEPTED = {
   sendMorse: ['CQ CQ DE TEST <AR> ^SK', "abc XYZ 0123456789 .,:?'-/()\"=+@!&<>^", 'E'.repeat(256)],
   sendDtmf: ['0123456789ABCD*#', '1'.repeat(64)],
-  description: ['HOME', 'Café 7.074 (FT8) #1'],
+  description: ['HOME', 'Café 7.074 (FT8) #1', ''],
 };
 
 function refusals() {

@@ -40,9 +40,25 @@ test('on the dummy rig', async (t) => {
     }
   });
 
-  await t.test('a description is cut at 29 bytes', async () => {
-    await rig.setMemoryChannel(8, { description: 'abcdefghijklmnopqrstuvwxyz0123456789ABCD' });
-    assert.strictEqual((await rig.getMemoryChannel(8)).description, 'abcdefghijklmnopqrstuvwxyz012');
+  await t.test('a description is cut at 29 bytes, after its last whole character', async () => {
+    const cases = [
+      ['abcdefghijklmnopqrstuvwxyz0123456789ABCD', 'abcdefghijklmnopqrstuvwxyz012'],
+      // Two, three and four bytes across the 29th: the character goes.
+      [`${'a'.repeat(28)}\u00e9`, 'a'.repeat(28)],
+      [`${'a'.repeat(27)}\u20ac`, 'a'.repeat(27)],
+      [`${'a'.repeat(26)}\u{1f4fb}`, 'a'.repeat(26)],
+      [`${'a'.repeat(28)}\u{1f4fb}`, 'a'.repeat(28)],
+      // Ending on the 29th byte: it stays whole.
+      [`${'a'.repeat(27)}\u00e9`, `${'a'.repeat(27)}\u00e9`],
+      [`${'a'.repeat(25)}\u{1f4fb}z`, `${'a'.repeat(25)}\u{1f4fb}`],
+      ['\u20ac'.repeat(10), '\u20ac'.repeat(9)],
+    ];
+    for (const [written, read] of cases) {
+      await rig.setMemoryChannel(8, { description: written });
+      const { description } = await rig.getMemoryChannel(8);
+      assert.strictEqual(description, read, JSON.stringify(written));
+      assert.ok(!description.includes('\ufffd'), JSON.stringify(description));
+    }
   });
 
   await t.test('a function counts as an object; null does not', async () => {
@@ -111,7 +127,7 @@ test('the channel record handed to Hamlib', async () => {
     out.written = await rig.setMemoryChannel(4.7, { frequency: 7100000.5, mode: 'CW', bandwidth: 500, description: 'Net', txFrequency: 7110000, ctcssTone: 885, extra: 1 });
     // The dummy has no channel -2 and refuses it; the record is still logged.
     out.negative = await rig.setMemoryChannel(-2, {}).catch((e) => e.message);
-    // 28 ASCII bytes, then a two-byte character: the cut falls inside it.
+    // 28 ASCII bytes, then a two-byte character that does not fit: it goes whole.
     await rig.setMemoryChannel(3, { description: 'a'.repeat(28) + '\\u00e9' });
     await rig.destroy();
     return out;
@@ -126,7 +142,7 @@ test('the channel record handed to Hamlib', async () => {
     vfo: VFO_MEM, channel_num: '-2', chan_vfo: VFO_MEM, freq: '0', mode: '0', width: '0', tx_freq: '0',
     split: '0', ctcss_tone: '0', desc: hex(''), ext: 'empty', rest_zero: '1',
   });
-  assert.strictEqual(records[2].desc, Buffer.concat([Buffer.from('a'.repeat(28)), Buffer.from([0xc3]), Buffer.alloc(1)]).toString('hex'));
+  assert.strictEqual(records[2].desc, hex('a'.repeat(28)));
 });
 
 test('the read-only flag handed to rig_get_channel', async () => {

@@ -68,6 +68,7 @@ test('on the dummy rig', async (t) => {
       ['setAntenna', ['2'], TypeError, 'Expected antenna number'],
       ['setPowerstat', [], TypeError, 'Expected power status as number'],
       ['setPowerstat', ['1'], TypeError, 'Expected power status as number'],
+      ...REFUSED_POWER.map((value) => ['setPowerstat', [value], TypeError, powerMessage(value)]),
       ['reset', ['soft'], Error, resetMessage('soft')],
       ['reset', [''], Error, resetMessage('')],
       ['reset', ['HARD'], Error, resetMessage('HARD')],
@@ -79,8 +80,14 @@ test('on the dummy rig', async (t) => {
         return true;
       });
     }
+    for (const value of REFUSED_POWER) assert.throws(() => rig.setPowerstat(value), { code: 'MOVANE_INVALID_ARGUMENT' });
   });
 });
+
+// Numbers that name no power state: Node-API's conversion makes most of them
+// 0 (off), and backends read any unknown state as off too.
+const REFUSED_POWER = [NaN, Infinity, -Infinity, 2 ** 32, 1e308, 0.5, 1e-310, 2.7, -1, 3, 8, 2 ** 32 + 1];
+const powerMessage = (value) => `Invalid power status: ${value} (valid: 0 OFF, 1 ON, 2 STANDBY, 4 OPERATE)`;
 
 test('a closed rig: the guarded methods throw before looking at their arguments', async (t) => {
   const rig = new Movane(1);
@@ -122,7 +129,10 @@ test('what Hamlib is handed and what comes back', async () => {
     for (const args of [[2], [2, 'VFO-B'], [2, 1], [4294967297]]) await rig.setAntenna(...args);
     out.untouched = await rig.getPowerstat();
     for (const args of [[], [3], ['NONE'], ['SOFT'], ['VFO'], ['MCALL'], ['MASTER']]) await rig.reset(...args);
-    await rig.setPowerstat(2.7);
+    for (const state of [2, 4, 0, 1]) await rig.setPowerstat(state);
+    out.refused = ${JSON.stringify(REFUSED_POWER.map(String))}.map(Number).map((value) => {
+      try { rig.setPowerstat(value); return 'queued'; } catch (e) { return e.name; }
+    });
     await rig.destroy();
     return out;
   `);
@@ -130,6 +140,7 @@ test('what Hamlib is handed and what comes back', async () => {
     scanFailed: 'IO error',
     topBit: { currentAntenna: 2147483648, txAntenna: 2147483648, rxAntenna: 2147483648, option: 0 },
     untouched: 8,
+    refused: REFUSED_POWER.map(() => 'TypeError'),
   });
   const args = (fn) => calls.filter((c) => c.fn === fn).map((c) => c.args);
   assert.deepStrictEqual(args('rig_scan').slice(1).map((a) => [a.vfo, a.scan, a.ch]), [
@@ -142,5 +153,6 @@ test('what Hamlib is handed and what comes back', async () => {
     { vfo: VFO_CURR, ant: '2', option: '0' }, { vfo: VFO_B, ant: '2', option: '0' },
     { vfo: VFO_CURR, ant: '2', option: '0' }, { vfo: VFO_CURR, ant: '1', option: '0' }]);
   assert.deepStrictEqual(args('rig_reset').map((a) => a.reset), ['1', '1', '0', '1', '2', '4', '8']);
-  assert.deepStrictEqual(args('rig_set_powerstat').map((a) => a.status), ['2']);
+  // Only the power states reached Hamlib.
+  assert.deepStrictEqual(args('rig_set_powerstat').map((a) => a.status), ['2', '4', '0', '1']);
 });

@@ -8,6 +8,7 @@ const path = require('path');
 
 const { Movane } = require(path.join(__dirname, '..'));
 const { runWithFaults } = require('./helpers/fault');
+const emulator = require('./helpers/kenwood-emulator');
 const { hamlib, moduleOutcome } = require('./helpers/hamlib');
 
 const DESTROYED = 'RIG is not initialized or has been destroyed';
@@ -220,7 +221,9 @@ test('Morse: send, stop and wait answer as Hamlib does', async () => {
   }
   await rig.destroy();
 
-  const run = await withFaults({ rig_wait_morse: { status: -11, times: 1 }, rig_stop_morse: { status: 0 } }, `
+  // The wait reads PTT on the VFO named, as Hamlib's own wait does; its
+  // failure is the wait's.
+  const run = await withFaults({ rig_get_ptt: { status: -11, times: 1 }, rig_stop_morse: { status: 0 } }, `
     const rig = new Movane(1);
     await rig.open();
     const settled = (p) => p.then((value) => ({ value }), (e) => ({ error: e.message }));
@@ -228,8 +231,80 @@ test('Morse: send, stop and wait answer as Hamlib does', async () => {
   `);
   assert.deepStrictEqual(run.result, [moduleOutcome(probe.sendMorseB), { error: 'Feature not available' }, { value: 0 }]);
   assert.deepStrictEqual(callsOf(run, 'rig_send_morse'), [{ vfo: VFO_B, msg: 'CQ' }]);
-  assert.deepStrictEqual(callsOf(run, 'rig_wait_morse'), [{ vfo: VFO_A }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_get_ptt'), [{ vfo: VFO_A }]);
+  assert.deepStrictEqual(callsOf(run, 'rig_wait_morse'), []);
   assert.deepStrictEqual(callsOf(run, 'rig_stop_morse'), [{ vfo: VFO_CURR }]);
+});
+
+// Hamlib's rig_wait_morse reads PTT until it is off, for 15 s (4.5) to 42 s
+// (4.6, 4.7) when it stays on, holding the handle all along.
+// A dummy rig keyed in the child.
+const KEYED_DUMMY = `
+    const rig = new Movane(1);
+    await rig.setPttType('RIG');
+    await rig.open();
+    await rig.setPtt(true);`;
+
+test('waitMorse with PTT held on ends within its bound, and the calls behind it follow', async () => {
+  const run = await withFaults({}, `${KEYED_DUMMY}
+    const start = Date.now();
+    const waited = rig.waitMorse().then((v) => ({ v, ms: Date.now() - start }));
+    const behind = rig.getPtt().then((v) => ({ v, ms: Date.now() - start }));
+    const out = { waited: await waited, behind: await behind };
+    await rig.setPtt(false);
+    return out;
+  `);
+  const { waited, behind } = run.result;
+  // The keyer's start (200 ms), the port's timeout (none on the dummy) and
+  // the radio's break-in hold (1 s); no text was sent.
+  assert.strictEqual(waited.v, 0);
+  assert.ok(waited.ms >= 1100 && waited.ms < 6000, `waitMorse took ${waited.ms} ms`);
+  assert.deepStrictEqual(behind.v, true);
+  assert.ok(behind.ms < waited.ms + 3000, `the call behind it took ${behind.ms} ms`);
+  assert.deepStrictEqual(callsOf(run, 'rig_wait_morse'), []);
+  assert.deepStrictEqual(callsOf(run, 'rig_get_level'), [], 'no text sent, no keyer speed read');
+  assert.ok(callsOf(run, 'rig_get_ptt').length >= 5, 'PTT was read until the bound');
+  assert.ok(!run.calls.some((c) => c.fn === 'overlap'));
+});
+
+test('the exit unkeys a radio whose program waits for Morse', async () => {
+  const run = await runWithFaults({}, `${KEYED_DUMMY}
+    rig.waitMorse();
+    setTimeout(() => process.exit(3), 500);
+    await new Promise(() => {});
+  `);
+  assert.strictEqual(run.code, 3, run.stderr);
+  assert.strictEqual(run.stderr, '');
+  const ptt = callsOf(run, 'rig_set_ptt').map((c) => c.ptt);
+  assert.deepStrictEqual(ptt, ['1', '0']);
+  // The exit's unkey came while the wait was on: the wait read PTT before it.
+  const names = run.calls.map((c) => c.fn);
+  assert.ok(names.indexOf('rig_get_ptt') < names.lastIndexOf('rig_set_ptt'), names.join(' '));
+  assert.ok(!names.includes('overlap'));
+});
+
+test('on a TS-2000 waitMorse lasts as long as the text at the keyer\'s speed', async (t) => {
+  const emu = await emulator.start();
+  t.after(() => emu.stop());
+  // 60 words a minute: a dot lasts 20 ms, "PARIS PARIS " 100 dots.
+  emu.state.KS = '060';
+  const rig = new Movane(2014, emu.path);
+  t.after(() => rig.destroy());
+  await rig.open();
+  await rig.setMode('CW');
+  await rig.setPtt(true);
+  // Hamlib's Kenwood backend answers IF from its own copy for 500 ms: the
+  // PTT read must see the radio keyed.
+  await new Promise((r) => setTimeout(r, 600));
+  await rig.sendMorse('PARIS PARIS ');
+  const start = Date.now();
+  const before = emu.received.length;
+  assert.strictEqual(await rig.waitMorse(), 0);
+  const ms = Date.now() - start;
+  // The text's 2 s, then the port's timeout (200 ms) and the break-in hold.
+  assert.ok(ms >= 1900 && ms < 2000 + 200 + 1000 + 3000, `waitMorse took ${ms} ms`);
+  assert.ok(emu.received.slice(before).includes('KS'), 'the keyer speed was read');
+  await rig.setPtt(false);
 });
 
 test('voice memory: play by number; stopping always rejects', async () => {
@@ -266,20 +341,24 @@ test('after destroy every method of these families rejects, none throws', async 
   for (const call of calls) await assert.rejects(call(), { message: DESTROYED });
 });
 
+// Hamlib 4.6 brought the queue Morse waits in for a thread of its own (1023
+// characters); 4.5 sends it in the call.
+const MORSE_QUEUED = !/^4\.5\./.test(hamlib().version.replace(/^Hamlib /, ''));
+const MORSE_LINE = 'CQ '.repeat(83);
+
 test('Morse still queued when the rig closes does not hang the next sendMorse after an open', async () => {
-  // Hamlib 4.6 and later send Morse from a queue on a thread of their own;
-  // a close with text still queued left that queue locked, and a later
-  // sendMorse waited for ever (4.5 has no queue).
+  // A close with text still in Hamlib's queue left that queue locked, and a
+  // later sendMorse waited for ever.
   const run = await runWithFaults({}, `
     const rig = new Movane(1);
-    // 6000 characters queued, in calls of the most the module takes.
-    const line = 'CQ '.repeat(83);
+    // 996 characters queued, in calls of the most the module takes: as much
+    // as the queue holds.
     const out = [];
     for (let round = 0; round < 8; round++) {
       await rig.open();
       await rig.setMode('CW');
       let sent = 0;
-      for (let i = 0; i < 24; i++) sent += await rig.sendMorse(line) === 0 ? 1 : 0;
+      for (let i = 0; i < 4; i++) sent += await rig.sendMorse(${JSON.stringify(MORSE_LINE)}) === 0 ? 1 : 0;
       out.push(sent);
       await rig.close();
     }
@@ -287,5 +366,65 @@ test('Morse still queued when the rig closes does not hang the next sendMorse af
     return out;
   `, { timeout: 30000 });
   assert.strictEqual(run.signal, null, 'the child hung and was killed');
-  assert.deepStrictEqual(run.result, Array(8).fill(24));
+  assert.deepStrictEqual(run.result, Array(8).fill(4));
+});
+
+test('Morse beyond the room left in Hamlib\'s queue is refused, and the queue goes on working', async () => {
+  // Hamlib's push of a text that overflows the queue returns with the queue
+  // still locked (4.7 after rejecting the text, 4.6 after accepting it), and
+  // every later send, and the close, waited for ever. The dummy's keyer takes
+  // 20 characters each 100 ms: 16 texts are 3984 characters, some 15 s of it.
+  const run = await runWithFaults({}, `
+    const rig = new Movane(1);
+    await rig.open();
+    await rig.setMode('CW');
+    const outcomes = [];
+    for (let i = 0; i < 16; i++) {
+      outcomes.push(await rig.sendMorse(${JSON.stringify(MORSE_LINE)}).then((v) => v, (e) => ({ code: e.code, message: e.message })));
+    }
+    // Stopping empties the queue (4.5's dummy has no stop).
+    if (${MORSE_QUEUED}) await rig.stopMorse();
+    const afterStop = await rig.sendMorse('CQ DE TEST');
+    await rig.close();
+    await rig.open();
+    const reopened = await rig.sendMorse('CQ DE TEST');
+    await rig.destroy();
+    return { outcomes, afterStop, reopened };
+  `, { timeout: 60000 });
+  assert.strictEqual(run.signal, null, 'the child hung and was killed');
+  const { outcomes, afterStop, reopened } = run.result;
+  assert.ok(Array.isArray(outcomes), JSON.stringify(run.result));
+  const full = { code: 'MOVANE_BUSY', message: 'Morse queue is full' };
+  if (MORSE_QUEUED) {
+    assert.deepStrictEqual(outcomes.slice(0, 4), [0, 0, 0, 0], 'what the queue holds is taken');
+    assert.ok(outcomes.some((o) => o !== 0), `nothing was refused: ${JSON.stringify(outcomes)}`);
+    for (const o of outcomes) if (o !== 0) assert.deepStrictEqual(o, full);
+  } else {
+    assert.deepStrictEqual(outcomes, Array(16).fill(0));
+  }
+  assert.deepStrictEqual([afterStop, reopened], [0, 0]);
+});
+
+test('sendMorse right after open waits for the queue Hamlib\'s thread makes, and is refused if it never comes', { skip: !MORSE_QUEUED && 'Hamlib 4.5 has no Morse queue' }, async () => {
+  // The thread that sends Morse makes its queue only once it runs: a send
+  // before that went into a queue that was not there (a crash). The fixture
+  // starts the first thread Hamlib starts in rig_open, the one that sends
+  // Morse (the dummy has no other before it), late, as on a loaded machine.
+  const cases = [
+    { name: 'the thread runs a little late', delay: 500, expected: 0 },
+    { name: 'the thread has not run when the wait ends', delay: 8000, expected: { code: 'MOVANE_BUSY', message: 'Morse queue is not running' } },
+  ];
+  for (const { name, delay, expected } of cases) {
+    const run = await runWithFaults({ pthread_create: { delay, times: 1 } }, `
+      const rig = new Movane(1);
+      await rig.open();
+      await rig.setMode('CW');
+      const sent = await rig.sendMorse('CQ DE TEST').then((v) => v, (e) => ({ code: e.code, message: e.message }));
+      await rig.destroy();
+      return sent;
+    `, { timeout: 60000 });
+    assert.strictEqual(run.signal, null, `${name}: ${run.stderr}`);
+    assert.ok(run.calls.some((c) => c.fn === 'pthread_create' && c.args.delay === String(delay)), `${name}: no thread started late`);
+    assert.deepStrictEqual(run.result, expected, name);
+  }
 });

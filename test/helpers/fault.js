@@ -45,12 +45,14 @@ const MARK = '\u0001RESULT\u0001';
 // log: false records no calls (a benchmark's child, where the log would cost).
 // calls are the module's own; hamlibCalls: true adds the Hamlib calls that
 // Hamlib makes itself (they have args.by === 'hamlib'), which differ by
-// version.
-function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true, hamlibCalls = false } = {}) {
+// version. user: the uid (and gid) the child runs as, when this process may
+// give it one.
+function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true, hamlibCalls = false, user } = {}) {
   const logFile = path.join(os.tmpdir(), `movane-fault-${process.pid}-${Math.random().toString(36).slice(2)}.log`);
   const child = spawn(process.execPath, args, {
     env: { ...process.env, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), ...(log ? { HAMLIB_FAULT_LOG: logFile } : {}) },
     stdio: ['ignore', 'pipe', 'pipe'],
+    ...(user === undefined ? {} : { uid: user, gid: user }),
   });
   let stdout = '';
   let stderr = '';
