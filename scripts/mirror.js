@@ -13,9 +13,10 @@ const root = path.join(__dirname, '..');
 function makeMirror(name) {
   const mirror = path.join(root, name);
   for (const rel of ['test', 'src']) fs.rmSync(path.join(mirror, rel), { recursive: true, force: true });
-  // What the package ships (its "files") and what the tests use besides.
+  // What the package ships (its "files") and what the tests use besides
+  // (the pages the README links to among them).
   const shipped = require(path.join(root, 'package.json')).files.map((f) => f.replace(/\/$/, ''));
-  for (const rel of new Set([...shipped, 'package.json', 'examples', 'scripts', 'test'])) {
+  for (const rel of new Set([...shipped, 'package.json', 'docs', 'examples', 'scripts', 'test'])) {
     fs.cpSync(path.join(root, rel), path.join(mirror, rel), { recursive: true });
   }
   const modules = path.join(mirror, 'node_modules');
