@@ -473,7 +473,11 @@ export declare class Movane {
    */
   sendMorse(message: string, vfo?: VfoName): Promise<number>;
   stopMorse(vfo?: VfoName): Promise<number>;
-  /** Resolves once the radio's keyer has sent everything. */
+  /**
+   * Resolves once the radio reports PTT off (its keyer has sent everything),
+   * or at the latest once the texts sent have had their time at the keyer's
+   * speed, plus the port's timeout and a second.
+   */
   waitMorse(vfo?: VfoName): Promise<number>;
   sendVoiceMem(channel: number, vfo?: VfoName): Promise<number>;
   /** Always rejects: this Hamlib has no call for it. */

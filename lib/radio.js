@@ -58,6 +58,7 @@ class Radio extends Movane {
       isOpen: () => movane.getConnectionInfo.call(this).isOpen,
       open: () => movane.open.call(this),
       close: () => movane.close.call(this),
+      release: () => internals.releaseTransmitter(this),
     }, {
       followed: () => {
         // An unkey the radio is owed goes before anything else.

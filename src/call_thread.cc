@@ -1,6 +1,9 @@
 #include "call_thread.h"
 
 #include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -72,6 +75,7 @@ class SpareThreads {
   };
 
   static void* Main(void* first) {
+    AlternateSignalStack signalStack;
     Spare self;
     for (auto* calls = static_cast<CallThread*>(first); calls; calls = Get().Park(self)) {
       pthread_setname_np(pthread_self(), kThreadName);
@@ -340,6 +344,34 @@ std::deque<MovaneAsyncWorker*> CallThread::Stop() {
   remaining.swap(queue);
   hasCalls = false;
   return remaining;
+}
+
+AlternateSignalStack::AlternateSignalStack() {
+  stack_t current;
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  size_t stack = std::max<size_t>(64 * 1024, static_cast<size_t>(sysconf(_SC_SIGSTKSZ)));
+  stack = (stack + page - 1) / page * page;
+  void* mapped = mmap(nullptr, stack + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return;
+  mprotect(mapped, page, PROT_NONE);
+  stack_t mine = {};
+  mine.ss_sp = static_cast<char*>(mapped) + page;
+  mine.ss_size = stack;
+  if (sigaltstack(&mine, nullptr) != 0) {
+    munmap(mapped, stack + page);
+    return;
+  }
+  memory = mapped;
+  size = stack + page;
+}
+
+AlternateSignalStack::~AlternateSignalStack() {
+  if (!memory) return;
+  stack_t off = {};
+  off.ss_flags = SS_DISABLE;
+  sigaltstack(&off, nullptr);
+  munmap(memory, size);
 }
 
 HamlibThreadName::HamlibThreadName() { pthread_setname_np(pthread_self(), "hamlib"); }

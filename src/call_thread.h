@@ -132,6 +132,22 @@ class CallThread {
   bool stopping = false;
 };
 
+// An alternate signal stack for the calling thread while this lives, unless
+// the thread has one already: a handler of a fatal signal then runs even
+// where the thread's own stack has overflowed. The module's threads carry
+// one.
+class AlternateSignalStack {
+ public:
+  AlternateSignalStack();
+  ~AlternateSignalStack();
+  AlternateSignalStack(const AlternateSignalStack&) = delete;
+  AlternateSignalStack& operator=(const AlternateSignalStack&) = delete;
+
+ private:
+  void* memory = nullptr;  // with a guard page below the stack
+  size_t size = 0;
+};
+
 // Threads that Hamlib starts (4.6 and later start some in rig_open) inherit
 // the name of the thread that starts them: while one lives, the object's
 // thread is called "hamlib", so that "movane" names only the module's own.

@@ -52,21 +52,10 @@ void WithWatch(const ObjectCore& object, F f) {
   if (it != Watched().end()) f(it->second);
 }
 
-// Takes the object's call lock once its call in flight has returned, or gives
-// up after waitMs.
-bool WaitForCall(std::unique_lock<std::mutex>& call, int waitMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  while (!call.try_lock()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 // One object at exit: with its call lock held, its handle stays as it is.
 void UndoOne(ObjectCore& object, int waitMs, const ExitUndo& undo) {
   std::unique_lock<std::mutex> call(object.callLock, std::defer_lock);
-  bool alone = WaitForCall(call, waitMs);
+  bool alone = LockWithin(call, waitMs);
   bool engaged = false;
   WithWatch(object, [&](Watch& w) {
     w.sealed = true;
@@ -76,10 +65,12 @@ void UndoOne(ObjectCore& object, int waitMs, const ExitUndo& undo) {
     ReportExitFailure(undo.stuck);
     return;
   }
-  if (!engaged || !object.IsOpen()) return;
+  // A closed object may be engaged still (its line was lost): its kind's
+  // undo says what it can do then.
+  if (!engaged) return;
   std::unique_lock<std::mutex> serial;
   if (!HamlibDebugLogReplaced()) serial = std::unique_lock<std::mutex>(HamlibCallLock());
-  undo.undo(object);
+  undo.undo(object, waitMs);
 }
 
 // Every watched object of the environment (of every environment when the
@@ -110,6 +101,19 @@ void UndoAll(napi_env env, bool everyEnvironment) {
 }
 
 }  // namespace
+
+bool LockWithin(std::unique_lock<std::mutex>& lock, int waitMs) {
+  if (waitMs < 0) {
+    lock.lock();
+    return true;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (!lock.try_lock()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 int CallBoundMs(const hamlib_port_t& port) {
   return kAnswersPerTry * port.timeout * (port.retry + 1) + kWaitMarginMs;

@@ -16,6 +16,7 @@
 #include <napi.h>
 #include <hamlib/rig.h>
 
+#include <mutex>
 #include <string>
 
 #include "hamlib_object.h"
@@ -24,10 +25,15 @@ struct ExitUndo {
   // What standard error says when the object's call in flight did not
   // return in time, so that nothing could be undone.
   const char* stuck;
-  // One try, on the exiting thread, with the object's callLock held and the
-  // object open; reports its own failure (ReportExitFailure).
-  void (*undo)(ObjectCore& object);
+  // One try, on the exiting thread, with the object's callLock held, open
+  // or not; reports its own failure (ReportExitFailure). waitMs: how long it
+  // may wait for a lock another object holds.
+  void (*undo)(ObjectCore& object, int waitMs);
 };
+
+// Takes the lock once it is free, or gives up after waitMs (waits for as long
+// as it takes when waitMs is negative).
+bool LockWithin(std::unique_lock<std::mutex>& lock, int waitMs);
 
 // How long an exit waits for a call in flight on the port: its timeout for
 // each try, for each answer it waits for (a set that the backend verifies

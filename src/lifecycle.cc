@@ -22,6 +22,7 @@ int OpenAsyncWorker::Call(RIG* rig) {
       rig, [](RIG* handle, vfo_t vfo, ptt_t ptt, rig_ptr_t) { return PttChanged(handle, vfo, ptt); }, nullptr);
   rig_set_trn(rig, RIG_TRN_POLL);
   owner->SetOpen(true);
+  NoteOpened(owner, rig);
   return RIG_OK;
 }
 
@@ -33,8 +34,9 @@ int CloseAsyncWorker::Call(RIG* rig) {
 
 bool DestroyAsyncWorker::Here() {
   // A handle whose port is not open is only freed: that takes no thread,
-  // unless another object's open or close holds the port lock.
-  if (owner->IsOpen()) return false;
+  // unless another object's open or close holds the port lock, or the radio
+  // still counts as keyed (its port is opened again to unkey it).
+  if (owner->IsOpen() || IsEngaged(*owner)) return false;
   port = std::unique_lock<std::mutex>(HamlibPortLock(), std::try_to_lock);
   return port.owns_lock();
 }

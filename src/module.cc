@@ -1,5 +1,6 @@
 #include "module.h"
 
+#include "crash_unkey.h"
 #include "environment.h"
 #include "error_codes.h"
 #include "exit_guard.h"
@@ -148,6 +149,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
   exports.DefineProperty(
       Napi::PropertyDescriptor::Value("mainThread", Napi::Boolean::New(env, ModuleEnvironment::IsMainThread(env)), napi_default));
   InitRelease();
+  InitCrashUnkey(env);
   InitRotatorRelease();
   InstallExitGuard(env, exports);
   return exports;

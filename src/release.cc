@@ -1,5 +1,7 @@
 #include "release.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -10,6 +12,7 @@
 #include "release_sequence.h"
 
 #include "change_events.h"
+#include "crash_unkey.h"
 
 namespace {
 
@@ -31,21 +34,49 @@ std::map<const RigObject*, std::deque<MorseText>>& MorseQueued() {
   return *queued;
 }
 
-std::string ReleaseFailure(int status) { return "Failed to release PTT: " + HamlibErrorText(status); }
+std::string ReleaseFailure(const std::string& reason) { return "Failed to release PTT: " + reason; }
 
 int Unkey(RIG* rig, bool once) {
   auto unkey = [rig] { return rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF); };
-  return once ? InOneTry(*RigPort(rig), unkey) : unkey();
+  int status = once ? InOneTry(*RigPort(rig), unkey) : unkey();
+  if (status == RIG_OK) DisarmCrashUnkey(rig);
+  return status;
+}
+
+// The port's file goes with these: a fatal signal must not write to whatever
+// takes its number.
+int CloseRig(RIG* rig) {
+  DisarmCrashUnkey(rig);
+  return rig_close(rig);
 }
 
 // A released handle's change callbacks go with it.
 int CleanupRig(RIG* rig) {
+  DisarmCrashUnkey(rig);
   int status = rig_cleanup(rig);
   if (status == RIG_OK) ForgetChanges(rig);
   return status;
 }
 
-const ReleaseKind<RIG> kRadio = {&Unkey, &ReleaseFailure, &rig_close, &CleanupRig};
+// A keyed radio whose port is closed (its line was lost, or the unkey found
+// it so): the port opened once more, PTT off in one try, the port closed
+// again. A serial device that is gone is not waited for (Hamlib would try
+// four times, half a second apart).
+int UnkeyReopened(RIG* rig, bool* opened, bool* setAside) {
+  const hamlib_port_t& port = *RigPort(rig);
+  *opened = false;
+  *setAside = false;
+  if (port.type.rig == RIG_PORT_SERIAL && access(port.pathname, F_OK) != 0) return -RIG_EIO;
+  std::string ignored;
+  int status = NodeMovane::OpenHandle(rig, ignored, setAside);
+  if (status != RIG_OK) return status;
+  *opened = true;
+  status = Unkey(rig, true);
+  rig_close(rig);
+  return status;
+}
+
+const ReleaseKind<RIG> kRadio = {&Unkey, &ReleaseFailure, &CloseRig, &CleanupRig, &UnkeyReopened};
 
 // Hamlib 4.6 and later send Morse from a queue on a thread of their own, and
 // a close while text is queued leaves that queue locked: the next
@@ -65,7 +96,7 @@ std::function<void(RIG*)> MorseStop(bool morseQueued) {
   return &StopQueuedMorse;
 }
 
-void UnkeyAtExit(ObjectCore& object) { UndoAtExit<RigObject>(kRadio, object); }
+void UnkeyAtExit(ObjectCore& object, int waitMs) { UndoAtExit<RigObject>(kRadio, object, waitMs); }
 
 const ExitUndo kUnkey = {"PTT not released: a Hamlib call in flight did not return within the port's timeout",
                          &UnkeyAtExit};
@@ -96,7 +127,17 @@ int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt) {
   } else if (status == RIG_OK) {
     SetEngaged(*owner, false);
   }
+  // What a fatal signal can still send, while the radio may be keyed.
+  if (IsEngaged(*owner)) {
+    ArmCrashUnkey(rig);
+  } else {
+    DisarmCrashUnkey(rig);
+  }
   return status;
+}
+
+void NoteOpened(NodeMovane* owner, RIG* rig) {
+  if (IsEngaged(*owner)) ArmCrashUnkey(rig);
 }
 
 int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message, std::unique_lock<std::mutex> port) {
@@ -109,7 +150,7 @@ int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message
   int status = ReleaseHandle<RigObject>(kRadio, {object, rig, owner->IsOpen(), IsEngaged(*owner)}, steps, &message,
                                         std::move(port), MorseStop(morseQueued));
   // A closed port holds no Morse any more.
-  if ((steps & kClosePort) && !(steps & kCleanupHandle) && !owner->IsOpen()) {
+  if (!(steps & kCleanupHandle) && !owner->IsOpen()) {
     std::lock_guard<std::mutex> lock(MorseLock());
     MorseQueued().erase(owner);
   }

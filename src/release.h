@@ -30,6 +30,11 @@ void WatchTransmitter(NodeMovane* owner, ptt_t ptt);
 // Refuses to key an object whose environment is past its exit unkey.
 int KeyTransmitter(NodeMovane* owner, RIG* rig, ptt_t ptt);
 
+// open's success, on the object's thread: a radio that still counts as keyed
+// (its line was lost, or an unkey failed) has its unkey ready for a fatal
+// signal again.
+void NoteOpened(NodeMovane* owner, RIG* rig);
+
 // sendMorse's success, on the object's thread: Hamlib may hold the text
 // until the port is closed, and the radio sends it, after the texts before
 // it, in `units` Morse units (dots) from now.
@@ -46,6 +51,14 @@ std::chrono::steady_clock::time_point MorseSentBy(NodeMovane* owner, std::chrono
 // port: HamlibPortLock, when the caller holds it already.
 int ReleaseRig(NodeMovane* owner, RIG* rig, unsigned steps, std::string& message,
                std::unique_lock<std::mutex> port = std::unique_lock<std::mutex>());
+
+// Radio's close of an object its supervision closed already (the line was
+// lost): PTT off, through the port opened once more, when the object may
+// have keyed; nothing otherwise.
+struct ReleaseTransmitterAsyncWorker : RigWorker<ReleaseTransmitterAsyncWorker> {
+  using RigWorker::RigWorker;
+  int Call(RIG* rig) { return ReleaseRig(owner, rig, 0, errorMessage); }
+};
 
 // Registers the release of a collected object's handle.
 void InitRelease();

@@ -2,7 +2,7 @@
 
 namespace {
 
-std::string StopFailure(int status) { return "Failed to stop the rotator: " + HamlibErrorText(status); }
+std::string StopFailure(const std::string& reason) { return "Failed to stop the rotator: " + reason; }
 
 int StopTurning(ROT* rot, bool once) {
   // A model without a stop command finishes its own move: nothing more can
@@ -12,9 +12,11 @@ int StopTurning(ROT* rot, bool once) {
   return once ? InOneTry(*RotPort(rot), stop) : stop();
 }
 
-const ReleaseKind<ROT> kRotator = {&StopTurning, &StopFailure, &rot_close, &rot_cleanup};
+// No reopening step: a controller whose line was lost goes on to the end of
+// its move, as before.
+const ReleaseKind<ROT> kRotator = {&StopTurning, &StopFailure, &rot_close, &rot_cleanup, nullptr};
 
-void StopAtExit(ObjectCore& object) { UndoAtExit<RotObject>(kRotator, object); }
+void StopAtExit(ObjectCore& object, int waitMs) { UndoAtExit<RotObject>(kRotator, object, waitMs); }
 
 const ExitUndo kStop = {"Rotator not stopped: a Hamlib call in flight did not return within the port's timeout",
                         &StopAtExit};

@@ -5,6 +5,7 @@
 #include "capabilities.h"
 #include "change_events.h"
 #include "name_table.h"
+#include "release.h"
 #include "vfo_mode_args.h"
 
 namespace {
@@ -152,6 +153,14 @@ Napi::Value StartJob(const Napi::CallbackInfo& info) {
   NodeMovane* owner = MovaneArgument(info);
   if (!owner || !owner->RequireOpen(info.Env())) return info.Env().Null();
   return StartWorker<Worker>(owner, info.Env());
+}
+
+// releaseTransmitter(movane): Radio's close of an object that is closed
+// already, which unkeys it if it may have keyed (no open guard).
+Napi::Value ReleaseTransmitter(const Napi::CallbackInfo& info) {
+  NodeMovane* owner = MovaneArgument(info);
+  if (!owner) return info.Env().Null();
+  return StartWorker<ReleaseTransmitterAsyncWorker>(owner, info.Env());
 }
 
 // snapshotNames(kind, value): the name of a mode (kind 0), a VFO (1) or a
@@ -346,5 +355,6 @@ Napi::Object RadioInternals(Napi::Env env) {
   internals.Set("snapshotNames", Napi::Function::New(env, SnapshotNames, "snapshotNames"));
   internals.Set("capabilities", Napi::Function::New(env, StartJob<CapabilitiesAsyncWorker>, "capabilities"));
   internals.Set("redirectChanges", Napi::Function::New(env, RedirectChangesOf, "redirectChanges"));
+  internals.Set("releaseTransmitter", Napi::Function::New(env, ReleaseTransmitter, "releaseTransmitter"));
   return internals;
 }

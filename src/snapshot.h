@@ -63,8 +63,8 @@ struct FreshPttAsyncWorker : RigWorker<FreshPttAsyncWorker> {
 
 // { snapshot(movane, fields?, needed?), readPtt(movane), queueLength(movane),
 // snapshotNames(kind, value), capabilities(movane), redirectChanges(movane,
-// listener) }, kept off the class so that Movane keeps exactly its own
-// methods.
+// listener), releaseTransmitter(movane) }, kept off the class so that Movane
+// keeps exactly its own methods.
 Napi::Object RadioInternals(Napi::Env env);
 
 #endif

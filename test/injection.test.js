@@ -68,7 +68,7 @@ function refusals() {
 
 function assertRefused(rig) {
   for (const { label, text, sender, message } of refusals()) {
-    assert.throws(() => SENDERS[sender](rig, text), { name: 'TypeError', message }, `${sender}: ${label}`);
+    assert.throws(() => SENDERS[sender](rig, text), { name: 'TypeError', code: 'MOVANE_INVALID_ARGUMENT', message }, `${sender}: ${label}`);
   }
 }
 

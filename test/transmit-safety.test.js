@@ -242,7 +242,9 @@ const onDummy = (body) => `
   await rig.setPttType('RIG');
   const settle = (p) => p.then((v) => 'resolved ' + v, (e) => e.message);
   ${body}`;
-const pttCalls = (calls) => calls.filter((c) => /^rig_(set_ptt|close|cleanup)$/.test(c.fn))
+// opens: with the opens after the first.
+const pttCalls = (calls, opens = false) => calls.filter((c, i) => /^rig_(set_ptt|close|cleanup)$/.test(c.fn)
+  || (opens && c.fn === 'rig_open' && calls.findIndex((o) => o.fn === 'rig_open') < i))
   .map((c) => (c.fn === 'rig_set_ptt' ? `ptt=${c.args.ptt}` : c.fn));
 
 test('what counts as keyed: a keying call that may have reached the radio, until a successful unkey', async (t) => {
@@ -272,9 +274,12 @@ test('what counts as keyed: a keying call that may have reached the radio, until
 const TIMEOUT_TEXT = 'const timedOut = await settle(rig.getFrequency());';
 
 test('a failed unkey on close() or destroy() still closes the port, then rejects with Hamlib\'s text', async (t) => {
+  // The object still counts as keyed: after close the exit opens the port
+  // once more to try again (and says so when that fails too); after destroy
+  // no handle is left to try with.
   const cases = [
     { method: 'close', after: '[rig.getConnectionInfo().isOpen]',
-      then: [false], sent: ['ptt=1', 'ptt=0', 'rig_close', 'rig_cleanup'] },
+      then: [false], sent: ['ptt=1', 'ptt=0', 'rig_close', 'rig_open', 'ptt=0', 'rig_close', 'rig_cleanup'], exitTries: true },
     { method: 'destroy', after: '[rig.getConnectionInfo().isOpen, await settle(rig.getPtt())]',
       then: [false, 'RIG is not initialized or has been destroyed'], sent: ['ptt=1', 'ptt=0', 'rig_cleanup', 'rig_close'] },
   ];
@@ -288,9 +293,8 @@ test('a failed unkey on close() or destroy() still closes the port, then rejects
         return { timedOut, outcome, then: ${c.after} };`), { hamlibCalls: true });
       assert.strictEqual(code, 0, stderr);
       assert.deepStrictEqual(result, { timedOut: result.timedOut, outcome: `Failed to release PTT: ${result.timedOut}`, then: c.then });
-      // Once the port is closed nothing more is tried, at exit either.
-      assert.deepStrictEqual(pttCalls(calls), c.sent);
-      assert.doesNotMatch(stderr, /Failed to release PTT/);
+      assert.deepStrictEqual(pttCalls(calls, true), c.sent);
+      assert.strictEqual(stderr.includes(`movane: Failed to release PTT: ${result.timedOut}`), Boolean(c.exitTries), stderr);
     });
   }
 });

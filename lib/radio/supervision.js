@@ -26,7 +26,8 @@ function unavailable(err) {
 
 class Supervisor {
   #reconnect;
-  // { isOpen(), open(), close() }: the connection underneath, not supervised.
+  // { isOpen(), open(), close(), release?() }: the connection underneath, not
+  // supervised; release() unkeys one that was given up while keyed.
   #connection;
   // { followed(), offline(err), online() }: what the radio does then.
   #hooks;
@@ -64,13 +65,18 @@ class Supervisor {
   // The object's close(): following ends first (stop, which ends this
   // object's following and what the object does with it); an offline
   // connection is already given up, or is closed once its reopening ends.
+  // One given up while keyed is opened once more to unkey (release).
   close(stop = () => this.stop()) {
     const connection = this.#connection;
     if (!this.#following) return connection.close();
     const reopening = this.#reopening;
     stop();
-    if (!reopening && connection.isOpen()) return connection.close();
-    return Promise.resolve(reopening && reopening.catch(() => {})).then(() => (connection.isOpen() ? connection.close() : 0));
+    const end = () => {
+      if (connection.isOpen()) return connection.close();
+      return connection.release ? connection.release() : 0;
+    };
+    if (!reopening) return end();
+    return reopening.catch(() => {}).then(end);
   }
 
   // Opened: a new era with nothing counted against the radio.

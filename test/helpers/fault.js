@@ -46,12 +46,20 @@ const MARK = '\u0001RESULT\u0001';
 // calls are the module's own; hamlibCalls: true adds the Hamlib calls that
 // Hamlib makes itself (they have args.by === 'hamlib'), which differ by
 // version. user: the uid (and gid) the child runs as, when this process may
-// give it one.
-function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true, hamlibCalls = false, user } = {}) {
+// give it one. stdin: true gives the child a standard input to be told on.
+// crashes: true for a child that dies of a signal on purpose, which then
+// leaves no core file behind (the shell's `ulimit -c 0`, then node in its
+// place) and, under the sanitizers, no report: their runtime leaves the
+// fatal signals to the module and Node.
+function spawnWithFaults(faults, args, { timeout = 60000, env = {}, log = true, hamlibCalls = false, user, stdin = false, crashes = false } = {}) {
   const logFile = path.join(os.tmpdir(), `movane-fault-${process.pid}-${Math.random().toString(36).slice(2)}.log`);
-  const child = spawn(process.execPath, args, {
-    env: { ...process.env, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), ...(log ? { HAMLIB_FAULT_LOG: logFile } : {}) },
-    stdio: ['ignore', 'pipe', 'pipe'],
+  const [command, commandArgs] = crashes
+    ? ['/bin/sh', ['-c', 'ulimit -c 0 && exec "$0" "$@"', process.execPath, ...args]] : [process.execPath, args];
+  const sanitizer = crashes && process.env.ASAN_OPTIONS
+    ? { ASAN_OPTIONS: `${process.env.ASAN_OPTIONS}:handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:handle_abort=0` } : {};
+  const child = spawn(command, commandArgs, {
+    env: { ...process.env, ...sanitizer, ...env, LD_PRELOAD: preload(faultLibrary()), HAMLIB_FAULTS: faultSpec(faults), ...(log ? { HAMLIB_FAULT_LOG: logFile } : {}) },
+    stdio: [stdin ? 'pipe' : 'ignore', 'pipe', 'pipe'],
     ...(user === undefined ? {} : { uid: user, gid: user }),
   });
   let stdout = '';
