@@ -13,6 +13,7 @@ const assert = require('node:assert');
 const net = require('net');
 const { startRigctld } = require('./helpers/rigctld');
 const { startServe, rigctl } = require('./helpers/serve');
+const { hamlib } = require('./helpers/hamlib');
 
 // What rigctl prints for a failure is "name: error = " and then, for 4.5,
 // Hamlib's recent debug lines (timings, cache ages) before the error's
@@ -139,4 +140,18 @@ test('every line of the protocol is answered with the same bytes by rigctld and 
   t.after(() => served.stop());
   const [expected, actual] = await Promise.all([answers(daemon.address, LINES), answers(served.rigctld, LINES)]);
   for (const [i, line] of LINES.entries()) assert.strictEqual(actual[i], expected[i], line);
+});
+
+test('Morse the radio\'s queue has no room for is answered as Hamlib 4.7\'s rigctld answers it', { skip: /^Hamlib 4\.5\./.test(hamlib().version) && 'Hamlib 4.5 has no Morse queue' }, async (t) => {
+  // The real daemon cannot be compared here: its own queue stays locked
+  // after such a text. Texts sent faster than the keyer sends them fill it.
+  const served = await startServe(['--model', '1']);
+  t.after(() => served.stop());
+  const text = 'CQ '.repeat(83);
+  const all = await answers(served.rigctld, ['M CW 0', ...Array(16).fill(`b ${text}`)]);
+  assert.strictEqual(all[0], 'RPRT 0\n');
+  const morse = all.slice(1);
+  assert.deepStrictEqual(morse.slice(0, 4), Array(4).fill('RPRT 0\n'), 'what the queue holds is taken');
+  assert.ok(morse.includes('RPRT -17\n'), JSON.stringify(morse));
+  assert.deepStrictEqual(morse.filter((a) => a !== 'RPRT 0\n' && a !== 'RPRT -17\n'), []);
 });

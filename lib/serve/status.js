@@ -7,12 +7,15 @@ const RIG_EINVAL = -1;
 const RIG_ENIMPL = -4;
 const RIG_EIO = -6;
 const RIG_ENAVAIL = -11;
+const RIG_EDOM = -17;
 
 const BY_CODE = {
   MOVANE_OFFLINE: RIG_EIO,
   MOVANE_NOT_OPEN: RIG_EIO,
   MOVANE_DESTROYED: RIG_EIO,
   MOVANE_NOT_SUPPORTED: RIG_ENAVAIL,
+  // Hamlib 4.7's own answer to a Morse text its queue has no room for.
+  MOVANE_BUSY: RIG_EDOM,
 };
 
 // A failure a server raises itself, with the status to answer.
