@@ -16,7 +16,7 @@ function makeMirror(name) {
   // What the package ships (its "files") and what the tests use besides
   // (the pages the README links to among them).
   const shipped = require(path.join(root, 'package.json')).files.map((f) => f.replace(/\/$/, ''));
-  for (const rel of new Set([...shipped, 'package.json', 'docs', 'examples', 'scripts', 'test'])) {
+  for (const rel of new Set([...shipped, 'package.json', 'CONTRIBUTING.md', 'docs', 'examples', 'scripts', 'test'])) {
     fs.cpSync(path.join(root, rel), path.join(mirror, rel), { recursive: true });
   }
   const modules = path.join(mirror, 'node_modules');

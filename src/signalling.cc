@@ -61,14 +61,19 @@ constexpr int kFastestWpm = 100;
 // minute.
 milliseconds DotAt(int wpm) { return milliseconds(1200 / wpm); }
 
-// The keyer's speed as the radio reports it, or the slow default.
+// The keyer's speed as the radio reports it, or the slow default. Hamlib's
+// own Morse thread (4.6 on) may be talking to the radio at the same moment and
+// take the answer, so a failed read is tried again: the slow default makes the
+// wait several times longer than the text.
 int KeyerSpeed(RIG* rig) {
-  value_t speed{};
-  if (!rig_has_get_level(rig, RIG_LEVEL_KEYSPD) ||
-      rig_get_level(rig, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, &speed) != RIG_OK || speed.i <= 0) {
-    return kSlowestWpm;
+  if (!rig_has_get_level(rig, RIG_LEVEL_KEYSPD)) return kSlowestWpm;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    value_t speed{};
+    if (rig_get_level(rig, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, &speed) == RIG_OK && speed.i > 0) {
+      return std::min(speed.i, kFastestWpm);
+    }
   }
-  return std::min(speed.i, kFastestWpm);
+  return kSlowestWpm;
 }
 
 
