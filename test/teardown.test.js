@@ -56,8 +56,12 @@ test('worker threads loading, using and terminated with calls in flight: no abor
   assert.strictEqual(code, 0, stderr.slice(-2000));
   assert.ok(result && !result.uncaught, JSON.stringify(result));
   assert.strictEqual(result.after.fds, result.before.fds, 'open descriptors');
-  assert.ok(result.after.rss - result.before.rss < 40,
-    `RSS grew from ${result.before.rss.toFixed(0)} MB to ${result.after.rss.toFixed(0)} MB over 40 rounds`);
+  // Under AddressSanitizer freed memory waits in its quarantine (256 MB)
+  // before it is reused, so RSS there says nothing of a leak.
+  if (!process.env.ASAN_OPTIONS) {
+    assert.ok(result.after.rss - result.before.rss < 40,
+      `RSS grew from ${result.before.rss.toFixed(0)} MB to ${result.after.rss.toFixed(0)} MB over 40 rounds`);
+  }
 });
 
 // Each child opens a radio whose reads take 100 ms, so a call is inside
