@@ -67,7 +67,9 @@ test('twenty event streams that are never read keep the server\'s memory bounded
   const before = rssMB(child.pid);
   await sleep(4000);
   const grown = rssMB(child.pid) - before;
-  assert.ok(grown < 60, `RSS grew ${grown.toFixed(1)} MB in 4 s`);
+  // Under AddressSanitizer freed memory waits in its quarantine (256 MB)
+  // before it is reused, so RSS there says nothing of what the server keeps.
+  if (!process.env.ASAN_OPTIONS) assert.ok(grown < 60, `RSS grew ${grown.toFixed(1)} MB in 4 s`);
   // A page that reads still gets its events.
   const stream = await openStream(`${url}events`);
   stream.req.destroy();
