@@ -2,18 +2,38 @@
 // Starts Hamlib's own rigctld (or rotctld) on loopback on a free port, for
 // network tests.
 const { spawn } = require('child_process');
+const fs = require('fs');
 const net = require('net');
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const srv = net.createServer();
-    srv.unref();
-    srv.on('error', reject);
-    srv.listen(0, '127.0.0.1', () => {
-      const { port } = srv.address();
-      srv.close(() => resolve(port));
+// The ports the kernel hands out to outgoing connections: a port it might
+// hand a test's client between freePort() and the server's listen is never
+// chosen.
+function outgoingPorts() {
+  try {
+    const [low, high] = fs.readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/).map(Number);
+    if (Number.isInteger(low) && Number.isInteger(high)) return { low, high };
+  } catch (_) { /* not Linux's proc: take the usual range */ }
+  return { low: 32768, high: 60999 };
+}
+
+// A loopback port free now, picked at random below the outgoing range (or
+// above it, where the range starts low), so that concurrent tests rarely
+// meet on it and no connection takes it before its server listens.
+async function freePort() {
+  const { low, high } = outgoingPorts();
+  // From 13000: the servers' usual ports (4532, 8073, 12345) stay free for
+  // what runs with its defaults.
+  const [from, to] = low > 14000 ? [13000, low - 1] : [high + 1, 65535];
+  for (;;) {
+    const port = from + Math.floor(Math.random() * (to - from + 1));
+    const free = await new Promise((resolve) => {
+      const srv = net.createServer();
+      srv.unref();
+      srv.once('error', () => resolve(false));
+      srv.listen(port, '127.0.0.1', () => srv.close(() => resolve(true)));
     });
-  });
+    if (free) return port;
+  }
 }
 
 // True once the daemon answers a read (a number on its first line): it
